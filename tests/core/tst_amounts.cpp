@@ -140,6 +140,10 @@ void TestAmounts::parse_data() {
     QTest::newRow("double sign") << "--5" << false << 0.0;
     QTest::newRow("separator only") << "." << false << 0.0;
     QTest::newRow("space inside") << "1 234" << false << 0.0;
+    // Only blanks are trimmed, as the database's copy of the rule does.
+    QTest::newRow("leading tab") << "\t12.5" << false << 0.0;
+    QTest::newRow("trailing line break") << "12.5\n" << false << 0.0;
+    QTest::newRow("no-break space") << QStringLiteral("\u00a012.5") << false << 0.0;
     QTest::newRow("single-digit groups") << "1,2,3" << false << 0.0;
     QTest::newRow("short middle group") << "1,23,4.5" << false << 0.0;
     QTest::newRow("long middle group") << "1,2345,678" << false << 0.0;

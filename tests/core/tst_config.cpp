@@ -104,6 +104,8 @@ private slots:
                                               << 1 << int(Engine::MsSql);
         QTest::newRow("not a number is false") << QByteArray("[connection]\nCBUNIQUE=yes\n") << 0 << 0
                                                << int(Engine::MsSql);
+        QTest::newRow("section and keys in capitals") << QByteArray("[CONNECTION]\nCBUNIQUE=1\nCBISINTEGRATED=1\n")
+                                                      << 1 << 1 << int(Engine::MsSql);
         QTest::newRow("sqlite, CRLF") << QByteArray("[Connection]\r\nEngine=SQLite\r\ncbunique=0\r\n") << 0 << 0
                                       << int(Engine::Sqlite);
     }

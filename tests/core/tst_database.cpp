@@ -66,8 +66,20 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("websites000")), 1);
         QCOMPARE(scalar(f.db(), QStringLiteral("select val from set000 where element='thousands_separator'")).toString(),
                  QStringLiteral(";"));
-        // Twelve of the list's columns are shown by default.
-        QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from HiddenColumns000 where IsHidden = 1")).toInt(), 12);
+        // The seeded layout: which columns are shown (the flag reads the reverse of its name) and their widths.
+        {
+            QList<int> shown, widths;
+            QSqlQuery layout = execSql(f.db(), QStringLiteral("select ColumnIndex, IsHidden, LastWidth from "
+                                                              "HiddenColumns000 order by ColumnIndex"));
+            while (layout.next()) {
+                if (layout.value(1).toInt() == 1)
+                    shown << layout.value(0).toInt();
+                widths << layout.value(2).toInt();
+            }
+            QCOMPARE(shown, (QList<int>{0, 1, 2, 3, 6, 9, 11, 12, 14, 15, 17, 20}));
+            QCOMPARE(widths, (QList<int>{65, 100, 120, 200, 52, 73, 79, 76, 54, 57, 61, 60,
+                                         100, 150, 140, 50, 50, 200, 50, 50, 60, 50, 50}));
+        }
 
         QSqlQuery q = execSql(f.db(), QStringLiteral("select TemplateName, FilePath, defaultRep from reports000 order by id"));
         QVERIFY(q.next());

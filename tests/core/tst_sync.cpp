@@ -1,6 +1,7 @@
 #include "common/error.h"
 #include "store/ordersync.h"
 #include "store/productsync.h"
+#include "store/resumepoint.h"
 #include "support/shopfixture.h"
 
 #include <QSqlQuery>
@@ -92,6 +93,7 @@ private slots:
                                  QJsonArray{lineItem("Big lamp", 1234.5, "1234.5", 1, "LAMP", "https://img/lamp.jpg"),
                                             lineItem("No image", 18.5, "37.00", 2, "")});
         full["total"] = "1271.50";
+        full["currency"] = "SAR";
         full["customer_user_agent"] = "Mozilla/5.0 (iPad; CPU OS 17_0 like Mac OS X)";
         QJsonObject billing = full["billing"].toObject();
         billing["delivery_date"] = "2024-03-09";
@@ -120,7 +122,11 @@ private slots:
         QCOMPARE(q.value(6).toString(), QStringLiteral("Ann Lee"));
         QCOMPARE(q.value(7).toString(), QStringLiteral("IL")); // the state goes to the city column
         QCOMPARE(q.value(8).toString(), QStringLiteral("1 Main St Apt 2"));
+        QCOMPARE(q.value(9).toString(), QStringLiteral("0500000001"));
+        QCOMPARE(q.value(10).toString(), QStringLiteral("ann@example.com"));
         QCOMPARE(q.value(11).toString(), QStringLiteral("2024-03-09"));
+        QCOMPARE(q.value(12).toString(), QStringLiteral("US"));
+        QCOMPARE(q.value(13).toString(), QStringLiteral("SAR"));
         QVERIFY(q.next());
         QCOMPARE(q.value(5).toString(), QStringLiteral("Unknown"));
         for (int c = 6; c <= 12; ++c)
@@ -165,15 +171,40 @@ private slots:
         f.server().putOrder(order(11, QStringLiteral("processing"), QStringLiteral("2024-03-02T09:00:00"),
                                   QStringLiteral("2024-03-07T11:00:00")));
         f.server().putOrder(order(13, QStringLiteral("failed"), QStringLiteral("2024-03-06T09:00:00")));
+        f.server().putOrder(order(14, QStringLiteral("completed"), QStringLiteral("2025-01-02T09:00:00")));
+        QCOMPARE(f.db().record(QStringLiteral("OrderTotalsByMonthYear1")).count(), 4);
         const OrderSyncResult r = OrderSync(f.dm, f.access()).run({});
-        QCOMPARE(r.added, 1);
+        QCOMPARE(r.added, 2);
+        // A new year of completed orders gets its pair of columns in the month-totals view.
+        QCOMPARE(f.db().record(QStringLiteral("OrderTotalsByMonthYear1")).count(), 6);
         QCOMPARE(r.statusChanges, 2);
         QCOMPARE(r.removed, 1);
         QCOMPARE(scalar(f.db(), QStringLiteral("select Status from Orders000 where Order_id='10'")).toString(),
                  QStringLiteral("cancelled"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from Orders000 where Order_id='11'")), 0);
         QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems where order_id='11'")), 1); // items stay
-        QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems")), 4);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems")), 5);
+    }
+
+    void resumePointTakesTheEarlierStart_data() {
+        QTest::addColumn<QString>("noted"); // null: no interrupted run
+        QTest::addColumn<QString>("computed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no note") << QString() << "2024-03-05 17:42:10" << "2024-03-05 17:42:10";
+        QTest::newRow("interrupted first run") << "" << "2024-03-05 17:42:10" << "";
+        QTest::newRow("note earlier") << "2024-01-01 00:00:01" << "2024-03-05 17:42:10" << "2024-01-01 00:00:01";
+        QTest::newRow("note later") << "2024-06-01 00:00:01" << "2024-03-05 17:42:10" << "2024-03-05 17:42:10";
+        QTest::newRow("nothing stored yet") << "2024-01-01 00:00:01" << "" << "";
+    }
+    void resumePointTakesTheEarlierStart() {
+        QFETCH(QString, noted);
+        QFETCH(QString, computed);
+        TestHome home;
+        QVERIFY(home.setUp());
+        ResumePoint resume(home.dm.local(), home.dm.catalogue(), QStringLiteral("orders"));
+        if (!noted.isNull())
+            resume.begin(noted);
+        QTEST(resume.effectiveStart(computed), "expected");
     }
 
     void failureMidRunLosesNothingAndRepeatsNothing() {
@@ -272,6 +303,42 @@ private slots:
                  QStringLiteral("Renamed"));
         QCOMPARE(sync.modifiedAfter(), QStringLiteral("2024-04-01 08:00:01"));
         QCOMPARE(sync.storedProducts().size(), 62);
+    }
+
+    void productSyncFailureMidRunResumesWhereItStarted() {
+        ShopFixture f;
+        f.server().putProduct(product(1, QStringLiteral("2024-01-01T10:00:00")));
+        ProductSync(f.dm, f.access()).run({});
+        for (int i = 0; i < 70; ++i)
+            f.server().putProduct(product(100 + i, day(10 + i)));
+        f.server().setFailure(kProducts + QStringLiteral("@page=2"), 500);
+        f.server().clearRequests();
+        QVERIFY_THROWS_EXCEPTION(Error, ProductSync(f.dm, f.access()).run({}));
+        const QString started = f.gets(kProducts).first().queryValue("modified_after");
+        QCOMPARE(started, QStringLiteral("2024-01-01 10:00:01"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from Products000")), 61);
+
+        // The newest stored product is now far later, but the next run starts where the failed one did.
+        f.server().clearFailures();
+        f.server().clearRequests();
+        QCOMPARE(ProductSync(f.dm, f.access()).run({}).products, 70);
+        QCOMPARE(f.gets(kProducts).first().queryValue("modified_after"), started);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from Products000")), 71);
+    }
+
+    void productInsertFailureKeepsTheStoredRow() {
+        ShopFixture f;
+        f.server().putProduct(product(1, day(1)));
+        ProductSync(f.dm, f.access()).run({});
+        // The database itself refuses the new row, after the old one was deleted.
+        execSql(f.db(), QStringLiteral("create trigger refuse_renamed before insert on Products000 "
+                                       "when new.Pname = 'Refused' begin select raise(abort, 'refused'); end"));
+        QJsonObject changed = product(1, day(5));
+        changed["name"] = "Refused";
+        f.server().putProduct(changed);
+        QVERIFY_THROWS_EXCEPTION(Error, ProductSync(f.dm, f.access()).run({}));
+        QCOMPARE(scalar(f.db(), QStringLiteral("select Pname from Products000 where id='1'")).toString(),
+                 QStringLiteral("Product 1"));
     }
 
     void productMissingMemberFailsButKeepsTheStoredRow() {
