@@ -1,8 +1,9 @@
 -- name: create_database
--- Runs on master. The local database always has this name and a
+-- Runs on master. {database} is the local database's name (qv000 unless the
+-- configuration names another; letters, digits and "_" only). It gets a
 -- case-insensitive Arabic collation, so text comparisons ignore case.
-IF NOT EXISTS (SELECT name FROM sys.databases WHERE name = 'Qv000')
-    CREATE DATABASE Qv000 COLLATE Arabic_CI_AS;
+IF NOT EXISTS (SELECT name FROM sys.databases WHERE name = N'{database}')
+    CREATE DATABASE [{database}] COLLATE Arabic_CI_AS;
 
 -- name: schema
 -- Runs on the local database. Parameter s is the documents folder without a

@@ -99,7 +99,7 @@ int runDatabaseTest(DataModule& dm, const ConnectionParams& params, QTextStream&
     if (!r.succeeded)
         return 1;
     out << "Database ready: "
-        << (params.engine == Engine::Sqlite ? dm.localDatabaseFile() : params.server + QStringLiteral(" / qv000"))
+        << (params.engine == Engine::Sqlite ? dm.localDatabaseFile() : params.server + QStringLiteral(" / ") + localDatabaseName(params))
         << Qt::endl;
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "db/schema.h"
 #include "db/serverdiscovery.h"
 #include "db/sqlexec.h"
+#include "support/testhome.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -11,16 +12,14 @@
 #include <QtTest>
 
 using namespace quillerby;
+using namespace quillerby::testing;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    DataModule dm{AppPaths::fromFolders(dir.path() + QStringLiteral("/home"), dir.path() + QStringLiteral("/Docs"))};
-    ConnectionParams params;
+struct Fixture : testing::TestHome {
+    ConnectionParams params = engineParams();
     QList<QPair<NoticeKind, QString>> notices;
 
-    Fixture() { params.engine = Engine::Sqlite; }
     bool test() {
         return testConnection(dm, params, false, [this](NoticeKind k, const QString& t) { notices.append({k, t}); })
             .succeeded;
@@ -33,9 +32,44 @@ struct Fixture {
         execSql(db(),
                 QStringLiteral("insert into Orders000 (Order_id, Status, Post_date, Order_total, Order_shipping, "
                                "Mobile, _billing_first_name) values (:id, :st, :d, :t, '5.00', :m, :n)"),
-                {{"id", id}, {"st", status}, {"d", date}, {"t", total}, {"m", mobile}, {"n", name}});
+                {{"id", id}, {"st", status}, {"d", dm.dateParameter(date, "date")}, {"t", total}, {"m", mobile},
+                 {"n", name}});
+    }
+    bool hasTable(const QSqlDatabase& db, const QString& name) { return db.tables().contains(name, Qt::CaseInsensitive); }
+
+    // The accounting system's database as far as the program reads it: its account table, and `accounts`.
+    void createAccountingDatabase(const QString& name, const QStringList& accounts) {
+        QStringList sql{QStringLiteral("create table ac000 (code nvarchar(20), name nvarchar(100))")};
+        for (const QString& a : accounts)
+            sql << QStringLiteral("insert into ac000 values (%1)").arg(a);
+        if (TestEngine::isServer()) {
+            accountingDatabase = name;
+            TestEngine::onMaster(QStringLiteral("CREATE DATABASE [%1]").arg(name));
+            TestEngine::onServer(name, sql);
+            return;
+        }
+        QSqlDatabase acc = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("acc-setup"));
+        acc.setDatabaseName(dir.path() + QStringLiteral("/home/") + name);
+        QDir().mkpath(dir.path() + QStringLiteral("/home"));
+        if (!acc.open())
+            qFatal("cannot create the accounting database");
+        for (const QString& s : sql)
+            execSql(acc, s);
+        acc.close();
+        acc = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("acc-setup"));
+    }
+    QString accountingDatabase;
+    ~Fixture() {
+        dm.closeConnections();
+        if (!accountingDatabase.isEmpty())
+            TestEngine::dropDatabase(accountingDatabase);
     }
 };
+
+QString accountingName() {
+    return TestEngine::isServer() ? TestEngine::uniqueDatabaseName() + QStringLiteral("_amn") : QStringLiteral("amn.db");
+}
 
 } // namespace
 
@@ -48,7 +82,8 @@ private slots:
         QVERIFY(f.test());
         QCOMPARE(f.notices.size(), 1);
         QCOMPARE(f.notices.first().second, QStringLiteral("Successfully connected...\r\n"));
-        QVERIFY(QFile::exists(f.dir.path() + QStringLiteral("/home/qv000.db")));
+        if (!TestEngine::isServer())
+            QVERIFY(QFile::exists(f.dir.path() + QStringLiteral("/home/qv000.db")));
 
         f.exec(QStringLiteral("insert into copyitems (order_id) values ('1')"));
         f.exec(QStringLiteral("insert into copyfromexcel (Order_id) values ('1')"));
@@ -171,7 +206,7 @@ private slots:
         QCOMPARE(q.value(0).toString(), QStringLiteral("0501"));
         QCOMPARE(q.value(1).toInt(), 3);
         QCOMPARE(q.value(2).toDouble(), 1501.0);
-        QCOMPARE(q.value(3).toString(), QStringLiteral("2024-05-01 10:00:00"));
+        QCOMPARE(DataModule::filterDateText(q.value(3)), QStringLiteral("2024-05-01 10:00:00"));
         QCOMPARE(q.value(4).toString(), QStringLiteral("Zed"));
         QVERIFY(!q.next()); // an order without a phone drops out
     }
@@ -179,11 +214,13 @@ private slots:
     void amountsThatAreNotAmountsFail() {
         Fixture f;
         QVERIFY(f.test());
-        QCOMPARE(scalar(f.db(), QStringLiteral("select qv_amount('1,234,567.89')")).toDouble(), 1234567.89);
-        QVERIFY(scalar(f.db(), QStringLiteral("select qv_amount(NULL)")).isNull());
+        const QString amount = TestEngine::fn("qv_amount");
+        QCOMPARE(scalar(f.db(), QStringLiteral("select %1(:t)").arg(amount), {{"t", "1,234,567.89"}}).toDouble(), 1234567.89);
+        QVERIFY(scalar(f.db(), QStringLiteral("select %1(NULL)").arg(amount)).isNull());
         f.addOrder("1", "completed", "2024-01-01 10:00:00", "abc");
-        QVERIFY_THROWS_EXCEPTION(Error, execSql(f.db(), QStringLiteral("select * from ReturnCustomer")));
-        QVERIFY_THROWS_EXCEPTION(Error, execSql(f.db(), QStringLiteral("select qv_int('2.5')")));
+        QVERIFY_THROWS_EXCEPTION(Error, scalar(f.db(), QStringLiteral("select count(*) from ReturnCustomer")));
+        if (!TestEngine::isServer()) // the counts of the embedded engine's own SQL go through this one
+            QVERIFY_THROWS_EXCEPTION(Error, execSql(f.db(), QStringLiteral("select qv_int('2.5')")));
     }
 
     void programSettings_data() {
@@ -234,8 +271,9 @@ private slots:
     void startupOpensTheExistingDatabaseOnly() {
         Fixture f;
         f.dm.saveConnectionParams(f.params);
-        QVERIFY_THROWS_EXCEPTION(Error, f.dm.openAtStartup()); // nothing created yet: the file is missing
-        QVERIFY(!QFile::exists(f.dm.localDatabaseFile()));
+        QVERIFY_THROWS_EXCEPTION(Error, f.dm.openAtStartup()); // nothing created yet: the database is missing
+        if (!TestEngine::isServer())
+            QVERIFY(!QFile::exists(f.dm.localDatabaseFile()));
         QVERIFY(f.test());
         f.dm.closeConnections();
         f.dm.openAtStartup();
@@ -245,7 +283,7 @@ private slots:
 
         // With the integration on, a missing accounting database fails before the local one is opened.
         f.params.cbIsIntegrated = 1;
-        f.params.database = QStringLiteral("amn.db");
+        f.params.database = accountingName(); // never created
         f.dm.saveConnectionParams(f.params);
         f.dm.closeConnections();
         QVERIFY_THROWS_EXCEPTION(Error, f.dm.openAtStartup());
@@ -254,18 +292,8 @@ private slots:
 
     void accountChecksAndCopyTables() {
         Fixture f;
-        // The accounting system's database, as far as the program reads it.
-        {
-            QSqlDatabase acc = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("acc-setup"));
-            acc.setDatabaseName(f.dir.path() + QStringLiteral("/home/amn.db"));
-            QDir().mkpath(f.dir.path() + QStringLiteral("/home"));
-            QVERIFY(acc.open());
-            execSql(acc, QStringLiteral("create table ac000 (code nvarchar(20), name nvarchar(100))"));
-            execSql(acc, QStringLiteral("insert into ac000 values ('131', 'Customers')"));
-            acc.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("acc-setup"));
-        f.params.database = QStringLiteral("amn.db");
+        f.params.database = accountingName();
+        f.createAccountingDatabase(f.params.database, {QStringLiteral("'131', 'Customers'")});
         f.params.cbUnique = 1;
         f.params.customerAccount = QStringLiteral("131");
         f.params.customerChildAccount = QStringLiteral("999");
@@ -274,7 +302,7 @@ private slots:
         QCOMPARE(f.notices[0].second, QStringLiteral("there is no account with code 999"));
         QCOMPARE(f.notices[1].second, QStringLiteral("Successfully connected...\r\ncustomer account will be "
                                                      "Customers\r\nChild customers account will be "));
-        QCOMPARE(scalar(f.dm.accounting(), QStringLiteral("select count(*) from sqlite_master where name='copyitems'")).toInt(), 0);
+        QVERIFY(!f.hasTable(f.dm.accounting(), QStringLiteral("copyitems")));
 
         f.notices.clear();
         f.params.cbIsIntegrated = 1;
@@ -293,7 +321,8 @@ private slots:
         f.notices.clear();
         f.params.cbUnique = 0;
         QVERIFY(f.test());
-        QCOMPARE(scalar(f.dm.accounting(), QStringLiteral("select count(*) from sqlite_master where name in ('copyitems','copyfromexcel')")).toInt(), 2);
+        QVERIFY(f.hasTable(f.dm.accounting(), QStringLiteral("copyitems")));
+        QVERIFY(f.hasTable(f.dm.accounting(), QStringLiteral("copyfromexcel")));
     }
 
     void serverDiscovery() {
@@ -341,5 +370,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDatabase)
+QUILLERBY_TEST_GUILESS_MAIN(TestDatabase)
 #include "tst_database.moc"

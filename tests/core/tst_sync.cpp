@@ -115,7 +115,7 @@ private slots:
             "from Orders000 order by Order_id"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("727"));
-        QCOMPARE(q.value(2).toString(), QStringLiteral("2024-03-05 17:42:09")); // shop time, unchanged
+        QCOMPARE(DataModule::filterDateText(q.value(2)), QStringLiteral("2024-03-05 17:42:09")); // shop time, unchanged
         QCOMPARE(q.value(3).toString(), QStringLiteral("1271.50"));             // the shop's text
         QCOMPARE(q.value(4).toString(), QStringLiteral("10.00"));
         QCOMPARE(q.value(5).toString(), QStringLiteral("iPhone"));
@@ -134,12 +134,13 @@ private slots:
         q.finish();
 
         QSqlQuery items = execSql(f.db(), QStringLiteral(
-            "select order_id, qty, line_total, price, sku, item_name, src, post_date from orderitems order by rowid"));
+            "select order_id, qty, line_total, price, sku, item_name, src, post_date from orderitems "
+            "order by order_id, item_name"));
         QVERIFY(items.next());
         QCOMPARE(items.value(2).toString(), QStringLiteral("1,234.50"));
         QCOMPARE(items.value(3).toString(), QStringLiteral("1,234.50"));
         QCOMPARE(items.value(6).toString(), QStringLiteral("https://img/lamp.jpg"));
-        QCOMPARE(items.value(7).toString(), QStringLiteral("2024-03-05 17:42:09"));
+        QCOMPARE(DataModule::filterDateText(items.value(7)), QStringLiteral("2024-03-05 17:42:09"));
         QVERIFY(items.next());
         QCOMPARE(items.value(1).toString(), QStringLiteral("2"));
         QCOMPARE(items.value(3).toString(), QStringLiteral("18.50")); // a JSON number, formatted
@@ -147,7 +148,7 @@ private slots:
         QVERIFY(!items.next());
         items.finish();
         // Grouped amounts still sum right.
-        QCOMPARE(scalar(f.db(), QStringLiteral("select sum(qv_amount(line_total)) from orderitems")).toDouble(), 1271.5);
+        QCOMPARE(scalar(f.db(), QStringLiteral("select sum(%1(line_total)) from orderitems").arg(TestEngine::fn("qv_amount"))).toDouble(), 1271.5);
     }
 
     void laterRunsStartAfterTheNewestOrderAndFollowStatuses() {
@@ -283,7 +284,7 @@ private slots:
         QCOMPARE(q.value(0).toString(), QStringLiteral(" ,Shirts ,Sale"));
         QCOMPARE(q.value(1).toString(), QStringLiteral("7"));
         QCOMPARE(q.value(2).toInt(), 1);
-        QCOMPARE(q.value(3).toString(), QStringLiteral("2024-03-05 17:42:09"));
+        QCOMPARE(DataModule::filterDateText(q.value(3)), QStringLiteral("2024-03-05 17:42:09"));
         q.finish();
         QCOMPARE(scalar(f.db(), QStringLiteral("select stock_quantity from Products000 where id='301'")).toString(),
                  QStringLiteral("null"));
@@ -331,8 +332,12 @@ private slots:
         f.server().putProduct(product(1, day(1)));
         ProductSync(f.dm, f.access()).run({});
         // The database itself refuses the new row, after the old one was deleted.
-        execSql(f.db(), QStringLiteral("create trigger refuse_renamed before insert on Products000 "
-                                       "when new.Pname = 'Refused' begin select raise(abort, 'refused'); end"));
+        execSql(f.db(), TestEngine::isServer()
+                            ? QStringLiteral("create trigger refuse_renamed on Products000 after insert as "
+                                             "if exists (select 1 from inserted where Pname = N'Refused') "
+                                             "throw 50000, N'refused', 1;")
+                            : QStringLiteral("create trigger refuse_renamed before insert on Products000 "
+                                             "when new.Pname = 'Refused' begin select raise(abort, 'refused'); end"));
         QJsonObject changed = product(1, day(5));
         changed["name"] = "Refused";
         f.server().putProduct(changed);
@@ -358,5 +363,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSync)
+QUILLERBY_TEST_GUILESS_MAIN(TestSync)
 #include "tst_sync.moc"

@@ -4,6 +4,7 @@
 #include "config/inifile.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace quillerby {
@@ -73,6 +74,17 @@ QString defaultOdbcDriver() {
 #endif
 }
 
+QString localDatabaseName(const ConnectionParams& params) {
+    if (params.localDatabase.isEmpty())
+        return QStringLiteral("qv000");
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,99}$"));
+    if (!valid.match(params.localDatabase).hasMatch())
+        throw Error(QStringLiteral("LocalDatabase \"%1\" in config.ini is not a valid database name (letters, "
+                                   "digits and \"_\" only).")
+                        .arg(params.localDatabase));
+    return params.localDatabase;
+}
+
 QString encodePassword(const QString& password) { return QString::fromLatin1(password.toUtf8().toBase64()); }
 
 QString decodePassword(const QString& stored) {
@@ -99,6 +111,7 @@ void loadConnectionParams(const QString& configFile, ConnectionParams& p) {
     p.engine = engine == QLatin1String("sqlite") ? Engine::Sqlite : Engine::MsSql;
     p.databaseFile = readText(ini, QStringLiteral("DatabaseFile"));
     p.odbcDriver = readText(ini, QStringLiteral("OdbcDriver"));
+    p.localDatabase = readText(ini, QStringLiteral("LocalDatabase")).trimmed();
     p.relayUrl = readText(ini, QStringLiteral("RelayUrl"));
     p.acceptUntrustedCertificates = readInt(ini, QStringLiteral("AcceptUntrustedCertificates")) != 0;
     p.requestTimeoutSeconds = readInt(ini, QStringLiteral("RequestTimeout"), 60);
@@ -132,6 +145,8 @@ void saveConnectionParams(const QString& appDataFolder, const ConnectionParams& 
     ini.setValue(kSection, QStringLiteral("Engine"), engineName(p.engine));
     if (!p.databaseFile.isEmpty())
         ini.setValue(kSection, QStringLiteral("DatabaseFile"), p.databaseFile);
+    if (!p.localDatabase.isEmpty())
+        ini.setValue(kSection, QStringLiteral("LocalDatabase"), p.localDatabase);
     ini.save(file);
 }
 

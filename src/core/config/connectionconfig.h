@@ -39,6 +39,9 @@ struct ConnectionParams {
     Engine engine = Engine::MsSql; // absent key means SQL Server: files of older versions keep working
     QString databaseFile;          // SQLite: the program's database file; empty = default location
     QString odbcDriver;            // SQL Server: ODBC driver name; empty = platform default (read only)
+    // SQL Server: the name of the program's own database; empty = "qv000". Lets several shops (or a test
+    // run) share one server. Only letters, digits and "_" are accepted (see localDatabaseName()).
+    QString localDatabase;
 
     // Optional keys of the shop and network layer (read only; the user adds them by hand).
     QString relayUrl;                // empty = the built-in relay
@@ -48,6 +51,10 @@ struct ConnectionParams {
 };
 
 QString defaultOdbcDriver();
+
+// The program's own database on SQL Server: `localDatabase`, or "qv000" when it is empty. Raises Error for a
+// name that is not letters, digits and "_" (it is written into statements as an identifier).
+QString localDatabaseName(const ConnectionParams& params);
 
 // Reads config.ini. Outputs whose keys are governed by a flag that says "not stored" keep the values the
 // caller passed in. A missing file reads as all keys absent. Raises Error when the file cannot be read.

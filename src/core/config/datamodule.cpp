@@ -102,15 +102,39 @@ QString DataModule::accountingDatabaseFile() const {
 
 QString DataModule::odbcConnectionString(const ConnectionParams& p, const QString& database) {
     const QString driver = p.odbcDriver.isEmpty() ? defaultOdbcDriver() : p.odbcDriver;
+    const bool freeTds = driver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive);
     QStringList parts;
     parts << QStringLiteral("DRIVER={%1}").arg(QString(driver).replace(QLatin1Char('}'), QStringLiteral("}}")));
-    parts << QStringLiteral("SERVER=%1").arg(odbcValue(p.server));
+    if (freeTds) {
+        // Users write a server as SQL Server's tools take it: "host", "host\instance", "host,port", maybe
+        // with "tcp:" in front. FreeTDS knows the instance form but wants a port as an attribute of its own.
+        QString server = p.server.trimmed();
+        if (server.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
+            server = server.mid(4);
+        const qsizetype comma = server.lastIndexOf(QLatin1Char(','));
+        QString port;
+        if (comma >= 0) {
+            port = server.mid(comma + 1).trimmed();
+            server = server.left(comma).trimmed();
+        }
+        parts << QStringLiteral("SERVER=%1").arg(odbcValue(server));
+        if (!port.isEmpty())
+            parts << QStringLiteral("PORT=%1").arg(odbcValue(port));
+    } else {
+        parts << QStringLiteral("SERVER=%1").arg(odbcValue(p.server));
+    }
     parts << QStringLiteral("DATABASE=%1").arg(odbcValue(database));
-    if (driver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive))
+    if (freeTds)
         parts << QStringLiteral("ClientCharset=UTF-8") << QStringLiteral("TDS_Version=7.4");
     parts << QStringLiteral("Encrypt=no") << QStringLiteral("TrustServerCertificate=yes");
-    if (p.windowsAuth == 0)
+    if (p.windowsAuth == 0) {
         parts << QStringLiteral("Trusted_Connection=yes");
+    } else {
+        // In the string rather than through the driver manager's user and password arguments: Qt hands
+        // those to SQLDriverConnect in a form FreeTDS turns into a login packet the server rejects.
+        parts << QStringLiteral("UID=%1").arg(odbcValue(p.username))
+              << QStringLiteral("PWD=%1").arg(odbcValue(p.password));
+    }
     return parts.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
@@ -136,14 +160,10 @@ void DataModule::configure(const ConnectionParams& params) {
                 db.setDatabaseName(QStringLiteral(":memory:")); // nothing to administer on an embedded file
             continue;
         }
-        const QString database = role == ConnectionRole::Local    ? QStringLiteral("qv000")
+        const QString database = role == ConnectionRole::Local    ? localDatabaseName(params)
                                  : role == ConnectionRole::Master ? QStringLiteral("master")
                                                                   : params.database;
         db.setDatabaseName(odbcConnectionString(params, database));
-        if (params.windowsAuth != 0) {
-            db.setUserName(params.username);
-            db.setPassword(params.password);
-        }
     }
 }
 

@@ -52,8 +52,8 @@ public:
     // SQLite files behind the local and accounting connections.
     QString localDatabaseFile() const;
     QString accountingDatabaseFile() const;
-    // The ODBC connection string of a SQL Server connection to `database` (without user and password,
-    // which go through the driver's own fields).
+    // The ODBC connection string of a SQL Server connection to `database`, with the login when it is a SQL
+    // Server login.
     static QString odbcConnectionString(const ConnectionParams& params, const QString& database);
 
     // A separate connection of the same database for a worker thread (connections belong to one thread).

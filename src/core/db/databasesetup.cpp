@@ -54,7 +54,7 @@ ConnectionTestResult testConnection(DataModule& dm, const ConnectionParams& para
             dm.open(ConnectionRole::Accounting);
         const SchemaInstaller schema(dm.catalogue());
         dm.open(ConnectionRole::Master);
-        schema.createDatabase(dm.master());
+        schema.createDatabase(dm.master(), localDatabaseName(params));
         dm.open(ConnectionRole::Local, true);
 
         if (params.cbUnique != 0) {

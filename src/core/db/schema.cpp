@@ -44,10 +44,12 @@ bool SchemaInstaller::sqliteObjectExists(const QSqlDatabase& db, const QString& 
                .toInt() > 0;
 }
 
-void SchemaInstaller::createDatabase(const QSqlDatabase& master) const {
+void SchemaInstaller::createDatabase(const QSqlDatabase& master, const QString& name) const {
     if (m_catalogue.engine() == Engine::Sqlite)
         return;
-    execBatch(master, m_catalogue.statement(QStringLiteral("create_database")));
+    // An identifier cannot be a parameter; the name was checked to hold letters, digits and "_" only.
+    QString sql = m_catalogue.statement(QStringLiteral("create_database"));
+    execBatch(master, sql.replace(QStringLiteral("{database}"), name));
 }
 
 void SchemaInstaller::installSchema(const QSqlDatabase& local, const QString& documentsPath) const {

@@ -16,7 +16,7 @@ public:
 
     // On the server's master database: creates the database when missing. The embedded engine creates
     // its file when the local connection first opens, so there is nothing to do there.
-    void createDatabase(const QSqlDatabase& master) const;
+    void createDatabase(const QSqlDatabase& master, const QString& name) const;
     // Tables, seed rows and indexes. `documentsPath` has no trailing separator.
     void installSchema(const QSqlDatabase& local, const QString& documentsPath) const;
     // The two working tables in the accounting database, in the local shape.
