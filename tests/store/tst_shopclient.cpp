@@ -1,4 +1,5 @@
 #include "common/error.h"
+#include "config/connectionconfig.h"
 #include "store/shopclient.h"
 #include "store/stubserver.h"
 
@@ -147,33 +148,40 @@ private slots:
             QCOMPARE(r.header("Content-Encoding"), QByteArray("UTF-8"));
     }
 
+    // `TrustedCertificates` in config.ini names a PEM file trusted besides the system's store.
     void certificateVerification_data() {
-        QTest::addColumn<bool>("trustTestCa");
+        QTest::addColumn<QString>("trustedFile"); // a file of the TLS fixtures, or none
         QTest::addColumn<bool>("acceptUntrusted");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("unknown issuer refused by default") << false << false << false;
-        QTest::newRow("trusted through an extra CA") << true << false << true;
-        QTest::newRow("accepted when the user allows untrusted") << false << true << true;
+        QTest::addColumn<QString>("error");       // the start of the error; empty: accepted
+        QTest::newRow("unknown issuer refused by default") << QString() << false
+                                                           << "The secure connection to 127.0.0.1 failed: ";
+        QTest::newRow("trusted through the configured file") << "ca.pem" << false << QString();
+        QTest::newRow("accepted when the user allows untrusted") << QString() << true << QString();
+        QTest::newRow("configured file missing") << "missing.pem" << false
+                                                 << "The certificate file \"" QUILLERBY_TLS_FIXTURES "/missing.pem\"";
+        QTest::newRow("configured file without certificates") << "README.md" << false
+                                                              << "The certificate file \"" QUILLERBY_TLS_FIXTURES "/README.md\"";
     }
     void certificateVerification() {
-        QFETCH(bool, trustTestCa);
+        QFETCH(QString, trustedFile);
         QFETCH(bool, acceptUntrusted);
-        QFETCH(bool, accepted);
+        QFETCH(QString, error);
         StubServer shop([](const RawRequest&) { return ok(); }, m_serverTls);
-        NetworkSettings settings = trustTestCa ? m_trusting : NetworkSettings();
-        settings.acceptUntrustedCertificates = acceptUntrusted;
-        ShopClient client(shop.base(), Key, Secret, ShopOperation::StoreTest, settings);
-        const QString error =
-            errorOf([&] { client.get(client.uri(QStringLiteral("/wp-json/wc/v3/orders"))); });
-        if (accepted) {
-            QCOMPARE(error, QStringLiteral("<no error>"));
+        ConnectionParams params;
+        if (!trustedFile.isEmpty())
+            params.trustedCertificates = QStringLiteral(QUILLERBY_TLS_FIXTURES "/") + trustedFile;
+        params.acceptUntrustedCertificates = acceptUntrusted;
+        ShopClient client(shop.base(), Key, Secret, ShopOperation::StoreTest, NetworkSettings::from(params));
+        const QString got = errorOf([&] { client.get(client.uri(QStringLiteral("/wp-json/wc/v3/orders"))); });
+        if (error.isEmpty()) {
+            QCOMPARE(got, QStringLiteral("<no error>"));
             QCOMPARE(shop.requests().size(), 1);
-        } else {
-            QVERIFY2(error.startsWith(QStringLiteral("The secure connection to 127.0.0.1 failed: ")),
-                     qPrintable(error));
-            QVERIFY2(error.contains(QStringLiteral("certificate"), Qt::CaseInsensitive), qPrintable(error));
-            QVERIFY(shop.requests().isEmpty()); // credentials never left the client
+            return;
         }
+        QVERIFY2(got.startsWith(error), qPrintable(got));
+        QVERIFY(shop.requests().isEmpty()); // credentials never left the client
+        if (trustedFile.isEmpty()) // the user is told how to trust the shop's own certificate
+            QVERIFY2(got.contains(QStringLiteral("TrustedCertificates=")), qPrintable(got));
     }
 
     // Over plain http the shop wants one-legged OAuth 1.0a; the signature is checked the way a shop does.

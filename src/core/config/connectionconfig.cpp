@@ -114,6 +114,7 @@ void loadConnectionParams(const QString& configFile, ConnectionParams& p) {
     p.localDatabase = readText(ini, QStringLiteral("LocalDatabase")).trimmed();
     p.relayUrl = readText(ini, QStringLiteral("RelayUrl"));
     p.acceptUntrustedCertificates = readInt(ini, QStringLiteral("AcceptUntrustedCertificates")) != 0;
+    p.trustedCertificates = readText(ini, QStringLiteral("TrustedCertificates")).trimmed();
     p.requestTimeoutSeconds = readInt(ini, QStringLiteral("RequestTimeout"), 60);
     if (p.requestTimeoutSeconds <= 0)
         p.requestTimeoutSeconds = 60;

@@ -46,6 +46,7 @@ struct ConnectionParams {
     // Optional keys of the shop and network layer (read only; the user adds them by hand).
     QString relayUrl;                // empty = the built-in relay
     bool acceptUntrustedCertificates = false;
+    QString trustedCertificates;     // PEM file of certificates trusted besides the system's; empty = none
     int requestTimeoutSeconds = 60;
     QString serverBrowseAddress;     // SQL Server Browser target; empty = broadcast
 };

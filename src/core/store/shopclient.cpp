@@ -12,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QFile>
 #include <QSslError>
 #include <QStringDecoder>
 #include <QTimer>
@@ -30,6 +31,13 @@ QString tr(const char* text) {
 // this set for its base string, so query texts and signature agree.
 QByteArray percentEncoded(const QString& text) {
     return QUrl::toPercentEncoding(text);
+}
+
+// Shown after a certificate that could not be verified: how a shop owner trusts their own certificate.
+QString certificateHint() {
+    return tr("\r\nThe shop's certificate cannot be verified. If the shop uses a certificate of its own (one no "
+              "certificate authority signed), save it as a PEM file and name that file in config.ini, section "
+              "[Connection], as TrustedCertificates=/path/to/shop-cert.pem.");
 }
 
 QString party(ShopOperation operation) {
@@ -152,6 +160,20 @@ NetworkSettings NetworkSettings::from(const ConnectionParams& params) {
     s.acceptUntrustedCertificates = params.acceptUntrustedCertificates;
     if (params.requestTimeoutSeconds > 0)
         s.stallTimeoutSeconds = params.requestTimeoutSeconds;
+    if (!params.trustedCertificates.isEmpty()) {
+        QFile file(params.trustedCertificates);
+        if (!file.open(QIODevice::ReadOnly)) {
+            s.certificateProblem = tr("The certificate file \"%1\" named by TrustedCertificates in config.ini "
+                                      "cannot be read: %2")
+                                       .arg(params.trustedCertificates, file.errorString());
+        } else {
+            s.extraCaCertificates = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
+            if (s.extraCaCertificates.isEmpty())
+                s.certificateProblem = tr("The certificate file \"%1\" named by TrustedCertificates in config.ini "
+                                          "holds no PEM certificate.")
+                                           .arg(params.trustedCertificates);
+        }
+    }
     return s;
 }
 
@@ -283,6 +305,9 @@ ShopResponse ShopClient::send(Method method, const UriBuilder& uri, const QByteA
                        "https:// or http://.")
                         .arg(party(m_operation), shown));
 
+    if (!m_settings.certificateProblem.isEmpty())
+        throw Error(m_settings.certificateProblem);
+
     QNetworkRequest request;
     const bool https = scheme == QLatin1String("https");
     if (withCredentials && !(m_key.isEmpty() && m_secret.isEmpty())) {
@@ -396,7 +421,8 @@ ShopResponse ShopClient::send(Method method, const UriBuilder& uri, const QByteA
             tr("The secure connection to %1 failed: %2 (%3)")
                 .arg(url.host(),
                      tlsProblems.isEmpty() ? reply->errorString() : tlsProblems.join(QStringLiteral("; ")),
-                     shown));
+                     shown) +
+            (tlsProblems.isEmpty() ? QString() : certificateHint()));
     default:
         throw Error(tr("The request to %1 failed: %2 (%3)").arg(url.host(), reply->errorString(), shown));
     }

@@ -33,7 +33,10 @@ struct NetworkSettings {
     int stallTimeoutSeconds = 60;
     // Certificate authorities trusted in addition to the system's (tests bring their own CA).
     QList<QSslCertificate> extraCaCertificates;
+    // Why the configured extra certificates could not be loaded; every request then fails with this text.
+    QString certificateProblem;
 
+    // Reads the certificates of `TrustedCertificates` (a PEM file) into extraCaCertificates.
     static NetworkSettings from(const ConnectionParams& params);
 };
 
