@@ -342,18 +342,19 @@ BEGIN
 END';
 
 -- Indexes for the look-ups, joins and views: order id, phone, e-mail,
--- status with date, line items by order, products by id.
-IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = 'IX_Orders000_Order_id' AND object_id = OBJECT_ID('dbo.Orders000'))
+-- status with date, line items by order, products by id. Names are matched
+-- as prefixes: some servers keep index names with a suffix of their own.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name LIKE 'IX_Orders000_Order_id%' AND object_id = OBJECT_ID('dbo.Orders000'))
     CREATE NONCLUSTERED INDEX [IX_Orders000_Order_id] ON [dbo].[Orders000] ([Order_id]);
-IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = 'IX_Orders000_Mobile' AND object_id = OBJECT_ID('dbo.Orders000'))
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name LIKE 'IX_Orders000_Mobile%' AND object_id = OBJECT_ID('dbo.Orders000'))
     CREATE NONCLUSTERED INDEX [IX_Orders000_Mobile] ON [dbo].[Orders000] ([Mobile]);
-IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = 'IX_Orders000_Billing_email' AND object_id = OBJECT_ID('dbo.Orders000'))
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name LIKE 'IX_Orders000_Billing_email%' AND object_id = OBJECT_ID('dbo.Orders000'))
     CREATE NONCLUSTERED INDEX [IX_Orders000_Billing_email] ON [dbo].[Orders000] ([Billing_email]);
-IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = 'IX_Orders000_Status_Post_date' AND object_id = OBJECT_ID('dbo.Orders000'))
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name LIKE 'IX_Orders000_Status_Post_date%' AND object_id = OBJECT_ID('dbo.Orders000'))
     CREATE NONCLUSTERED INDEX [IX_Orders000_Status_Post_date] ON [dbo].[Orders000] ([Status], [Post_date]);
-IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = 'IX_orderitems_order_id' AND object_id = OBJECT_ID('dbo.orderitems'))
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name LIKE 'IX_orderitems_order_id%' AND object_id = OBJECT_ID('dbo.orderitems'))
     CREATE NONCLUSTERED INDEX [IX_orderitems_order_id] ON [dbo].[orderitems] ([order_id]);
-IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = 'IX_Products000_id' AND object_id = OBJECT_ID('dbo.Products000'))
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name LIKE 'IX_Products000_id%' AND object_id = OBJECT_ID('dbo.Products000'))
     CREATE NONCLUSTERED INDEX [IX_Products000_id] ON [dbo].[Products000] ([id]);
 
 SET NOCOUNT OFF;

@@ -22,7 +22,7 @@ const char* kUsage =
     "\n"
     "Commands:\n"
     "  setup --engine sqlite [--database-file PATH]\n"
-    "  setup --engine mssql --server NAME [--auth windows|server --user U --password P]\n"
+    "  setup --engine mssql --server NAME [--auth windows|server --user U --password P] [--local-db NAME]\n"
     "        [--integration --accounting-db NAME]\n"
     "        [--own-accounts --customer-account CODE --child-account CODE]\n"
     "      Writes config.ini, then creates or updates the database.\n"
@@ -109,7 +109,7 @@ int setup(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream
     o.allowOnly({QStringLiteral("engine"), QStringLiteral("database-file"), QStringLiteral("server"),
                  QStringLiteral("auth"), QStringLiteral("user"), QStringLiteral("password"),
                  QStringLiteral("integration"), QStringLiteral("accounting-db"), QStringLiteral("own-accounts"),
-                 QStringLiteral("customer-account"), QStringLiteral("child-account")});
+                 QStringLiteral("customer-account"), QStringLiteral("child-account"), QStringLiteral("local-db")});
     ConnectionParams p;
     const QString engine = o.required(QStringLiteral("engine"));
     if (engine == QLatin1String("sqlite")) {
@@ -121,6 +121,7 @@ int setup(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream
         p.engine = Engine::MsSql;
         p.server = o.required(QStringLiteral("server"));
         p.database = o.value(QStringLiteral("accounting-db"));
+        p.localDatabase = o.value(QStringLiteral("local-db"));
     } else {
         throw UsageError{QStringLiteral("--engine must be sqlite or mssql")};
     }

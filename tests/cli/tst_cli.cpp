@@ -1,13 +1,33 @@
 #include "demoshop/demoshop.h"
+#include "support/testengine.h"
 
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// quillerby-cli as a user or a script runs it: a separate process with its own home folder.
+using quillerby::testing::TestEngine;
+
+// quillerby-cli as a user or a script runs it: a separate process with its own home folder, on the engine
+// under test (on the server, a database of its own that is dropped at the end).
 class TestCli : public QObject {
     Q_OBJECT
+
+    struct ServerDatabase {
+        QString name = TestEngine::isServer() ? TestEngine::uniqueDatabaseName() : QString();
+        ~ServerDatabase() {
+            if (!name.isEmpty())
+                TestEngine::dropDatabase(name);
+        }
+    };
+    // The setup command for the engine under test, as a user would type it.
+    static QStringList setupArgs(const ServerDatabase& db) {
+        if (!TestEngine::isServer())
+            return {"setup", "--engine", "sqlite"};
+        const auto p = TestEngine::params(db.name);
+        return {"setup", "--engine", "mssql", "--server", p.server, "--auth", "server", "--user", p.username,
+                "--password", p.password, "--local-db", db.name};
+    }
 
     struct Run {
         int code;
@@ -27,19 +47,24 @@ class TestCli : public QObject {
 private slots:
     void setupInitDbAndQuery() {
         QTemporaryDir dir;
+        ServerDatabase db;
         const QString home = dir.path() + QStringLiteral("/home");
         const QStringList base{QStringLiteral("--home"), home, QStringLiteral("--documents"), dir.path()};
 
-        Run r = cli(base + QStringList{"setup", "--engine", "sqlite"});
+        Run r = cli(base + setupArgs(db));
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(QFile::exists(home + QStringLiteral("/config.ini")));
-        QVERIFY(QFile::exists(home + QStringLiteral("/qv000.db")));
+        if (!TestEngine::isServer())
+            QVERIFY(QFile::exists(home + QStringLiteral("/qv000.db")));
         QVERIFY(r.out.contains(QStringLiteral("Successfully connected...")));
 
         r = cli({"--home", home, "query", "insert into copyitems (order_id) values ('7')"});
         QCOMPARE(r.code, 0);
         r = cli({"--home", home, "query",
-                 "select element, val, qv_amount('1,234.50') as amount from set000 order by Id limit 2"});
+                 TestEngine::isServer()
+                     ? "select top 2 element, val, cast(dbo.qv_amount('1,234.50') as float) as amount from set000 "
+                       "order by Id"
+                     : "select element, val, qv_amount('1,234.50') as amount from set000 order by Id limit 2"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(r.out, QStringLiteral("element\tval\tamount\nthousands_separator\t,\t1234.5\ndecimal_digit_number\t2\t1234.5\n"));
 
@@ -84,8 +109,9 @@ private slots:
             finished += shop.shop()->order(id)->value("status").toString() != QLatin1String("processing");
 
         QTemporaryDir dir;
+        ServerDatabase db;
         const QString url = shop.baseUrl().toString();
-        QCOMPARE(cli({"--home", dir.path(), "setup", "--engine", "sqlite"}).code, 0);
+        QCOMPARE(cli(QStringList{"--home", dir.path()} + setupArgs(db)).code, 0);
         Run r = cli({"--home", dir.path(), "store-test", "--url", url, "--key", "ck_cli", "--secret", "wrong"});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.out.startsWith(QStringLiteral("An error occurred.\n")), qPrintable(r.out));
@@ -121,12 +147,13 @@ private slots:
 
     void badSqlReportsTheDatabaseError() {
         QTemporaryDir dir;
-        QCOMPARE(cli({"--home", dir.path(), "setup", "--engine", "sqlite"}).code, 0);
+        ServerDatabase db;
+        QCOMPARE(cli(QStringList{"--home", dir.path()} + setupArgs(db)).code, 0);
         const Run r = cli({"--home", dir.path(), "query", "select * from no_such_table"});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("no_such_table")), qPrintable(r.err));
     }
 };
 
-QTEST_GUILESS_MAIN(TestCli)
+QUILLERBY_TEST_GUILESS_MAIN(TestCli)
 #include "tst_cli.moc"
