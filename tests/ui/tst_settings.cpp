@@ -239,10 +239,11 @@ private slots:
         panel.resize(600, 420);
         panel.show();
         panel.refresh();
-        QCOMPARE(panel.engine(), Engine::Sqlite);
+        QCOMPARE(panel.engine(), testing::TestEngine::current());
+        QVERIFY(!child<QPushButton>(&panel, "Button2")->isEnabled());
+        panel.setEngine(Engine::Sqlite);
         QVERIFY(!child<QComboBox>(&panel, "ComboBox1")->isVisible()); // the embedded database needs no server
         QVERIFY(child<QLineEdit>(&panel, "EditDatabaseFile")->isVisible());
-        QVERIFY(!child<QPushButton>(&panel, "Button2")->isEnabled());
 
         panel.setEngine(Engine::MsSql);
         QVERIFY(child<QComboBox>(&panel, "ComboBox1")->isVisible());
@@ -258,7 +259,7 @@ private slots:
 
         // "Refresh" brings back what the file holds.
         panel.refresh();
-        QCOMPARE(panel.engine(), Engine::Sqlite);
+        QCOMPARE(panel.engine(), testing::TestEngine::current());
         QVERIFY(!child<QCheckBox>(&panel, "CheckBox2")->isChecked());
 
         // A successful test enables "Save", a save disables it again.
@@ -294,5 +295,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettings)
+QUILLERBY_TEST_GUI_MAIN(TestSettings)
 #include "tst_settings.moc"

@@ -276,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShopWindows)
+QUILLERBY_TEST_GUI_MAIN(TestShopWindows)
 #include "tst_shopwindows.moc"

@@ -196,5 +196,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStartup)
+QUILLERBY_TEST_GUI_MAIN(TestStartup)
 #include "tst_startup.moc"
