@@ -307,6 +307,7 @@ END;
 --   by exactly three characters is a group separator, otherwise it is the
 --   decimal point.
 --   Only points, more than one is a group separator, one is the decimal point.
+--   Groups are one to three digits, then groups of exactly three.
 -- The cleaned text goes through CAST, not TRY_CAST, so a text that is not a
 -- number raises the conversion error instead of counting as 0 or NULL.
 -- Searches use a binary collation so that only the two characters themselves
@@ -319,26 +320,79 @@ AS
 BEGIN
     -- A NULL input passes through every step below and comes back NULL.
     DECLARE @s nvarchar(100) = LTRIM(RTRIM(@t));
-    DECLARE @commas int = (DATALENGTH(@s) - DATALENGTH(REPLACE(@s COLLATE Latin1_General_BIN2, N'','', N''''))) / 2;
-    DECLARE @points int = (DATALENGTH(@s) - DATALENGTH(REPLACE(@s COLLATE Latin1_General_BIN2, N''.'', N''''))) / 2;
+    DECLARE @bad bit = 0;
+    -- Only digits, signs and the two separators can make an amount (a tab or a
+    -- line break cannot, whatever a server''s own CAST would accept).
+    IF PATINDEX(N''%[^0-9,.+-]%'', @s COLLATE Latin1_General_BIN2) > 0
+        SET @bad = 1;
+    DECLARE @sign nvarchar(1) = N'''';
+    IF SUBSTRING(@s, 1, 1) IN (N''-'', N''+'')
+    BEGIN
+        IF SUBSTRING(@s, 1, 1) = N''-''
+            SET @sign = N''-'';
+        SET @s = SUBSTRING(@s, 2, 100);
+    END
+    -- Characters are counted with LEN over the text plus a closing mark, so that
+    -- trailing blanks count and the byte size of a character does not matter.
+    DECLARE @commas int = LEN(@s + N''|'') - LEN(REPLACE(@s COLLATE Latin1_General_BIN2, N'','', N'''') + N''|'');
+    DECLARE @points int = LEN(@s + N''|'') - LEN(REPLACE(@s COLLATE Latin1_General_BIN2, N''.'', N'''') + N''|'');
+    DECLARE @g nchar(1) = NULL;
+    DECLARE @d nchar(1) = NULL;
     IF @commas > 0 AND @points > 0
     BEGIN
         -- In the reversed text the separator found first is the one occurring last.
         IF CHARINDEX(N'','', REVERSE(@s) COLLATE Latin1_General_BIN2) < CHARINDEX(N''.'', REVERSE(@s) COLLATE Latin1_General_BIN2)
-            SET @s = REPLACE(REPLACE(@s COLLATE Latin1_General_BIN2, N''.'', N''''), N'','', N''.'');
+            SELECT @d = N'','', @g = N''.'';
         ELSE
-            SET @s = REPLACE(@s COLLATE Latin1_General_BIN2, N'','', N'''');
+            SELECT @d = N''.'', @g = N'','';
     END
     ELSE IF @commas > 0
     BEGIN
         IF @commas > 1 OR LEN(@s) - CHARINDEX(N'','', @s COLLATE Latin1_General_BIN2) = 3
-            SET @s = REPLACE(@s COLLATE Latin1_General_BIN2, N'','', N'''');
+            SET @g = N'','';
         ELSE
-            SET @s = REPLACE(@s COLLATE Latin1_General_BIN2, N'','', N''.'');
+            SET @d = N'','';
     END
     ELSE IF @points > 1
-        SET @s = REPLACE(@s COLLATE Latin1_General_BIN2, N''.'', N'''');
-    RETURN CAST(@s AS decimal(38,10));
+        SET @g = N''.'';
+    ELSE IF @points = 1
+        SET @d = N''.'';
+    DECLARE @ip nvarchar(100) = @s;
+    DECLARE @fp nvarchar(100) = N'''';
+    IF @d IS NOT NULL
+    BEGIN
+        DECLARE @at int = LEN(@s) - CHARINDEX(@d, REVERSE(@s) COLLATE Latin1_General_BIN2) + 1;
+        SET @ip = SUBSTRING(@s, 1, @at - 1);
+        SET @fp = SUBSTRING(@s, @at + 1, 100);
+        IF @ip = N'''' AND @fp = N''''
+            SET @bad = 1;
+    END
+    ELSE IF @s = N''''
+        SET @bad = 1;
+    -- Groups of three digits after the first group of one to three.
+    IF @g IS NOT NULL AND CHARINDEX(@g, @ip COLLATE Latin1_General_BIN2) > 0
+    BEGIN
+        DECLARE @digits nvarchar(100) = REPLACE(@ip COLLATE Latin1_General_BIN2, @g, N'''');
+        DECLARE @rebuilt nvarchar(100) = N'''';
+        DECLARE @n int = LEN(@digits);
+        WHILE @n > 3
+        BEGIN
+            SET @rebuilt = @g + SUBSTRING(@digits, @n - 2, 3) + @rebuilt;
+            SET @n = @n - 3;
+        END
+        SET @rebuilt = SUBSTRING(@digits, 1, @n) + @rebuilt;
+        IF @n < 1 OR @rebuilt <> @ip COLLATE Latin1_General_BIN2
+            SET @bad = 1;
+        SET @ip = @digits;
+    END
+    IF PATINDEX(N''%[^0-9]%'', @ip COLLATE Latin1_General_BIN2) > 0 OR PATINDEX(N''%[^0-9]%'', @fp COLLATE Latin1_General_BIN2) > 0
+        SET @bad = 1;
+    -- The CAST of a text that is not an amount raises the conversion error
+    -- instead of counting as 0 or NULL.
+    IF @bad = 1
+        RETURN CAST(N''not an amount: '' + @t AS decimal(38,10));
+    RETURN CAST(@sign + CASE WHEN @ip = N'''' THEN N''0'' ELSE @ip END
+                + CASE WHEN @fp = N'''' THEN N'''' ELSE N''.'' + @fp END AS decimal(38,10));
 END';
 
 -- Indexes for the look-ups, joins and views: order id, phone, e-mail,

@@ -1,3 +1,4 @@
+#include "common/amounts.h"
 #include "common/error.h"
 #include "config/datamodule.h"
 #include "db/databasesetup.h"
@@ -35,7 +36,14 @@ struct Fixture : testing::TestHome {
                 {{"id", id}, {"st", status}, {"d", dm.dateParameter(date, "date")}, {"t", total}, {"m", mobile},
                  {"n", name}});
     }
-    bool hasTable(const QSqlDatabase& db, const QString& name) { return db.tables().contains(name, Qt::CaseInsensitive); }
+    bool hasTable(const QSqlDatabase& db, const QString& name) {
+        try {
+            TestEngine::columns(db, name);
+            return true;
+        } catch (const Error&) {
+            return false;
+        }
+    }
 
     // The accounting system's database as far as the program reads it: its account table, and `accounts`.
     void createAccountingDatabase(const QString& name, const QStringList& accounts) {
@@ -125,17 +133,18 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("Thermal paper size"));
         QCOMPARE(q.value(2).toInt(), 0);
+        QVERIFY(!q.next());
 
         // Column order of the working tables matters to the accounting copies.
-        const QSqlRecord items = f.db().record(QStringLiteral("copyitems"));
+        const QSqlRecord items = TestEngine::columns(f.db(), QStringLiteral("copyitems"));
         QCOMPARE(items.fieldName(3), QStringLiteral("total_tax"));
         QCOMPARE(items.fieldName(4), QStringLiteral("line_total"));
-        const QSqlRecord headers = f.db().record(QStringLiteral("copyfromexcel"));
+        const QSqlRecord headers = TestEngine::columns(f.db(), QStringLiteral("copyfromexcel"));
         QCOMPARE(headers.count(), 37);
         QCOMPARE(headers.fieldName(12), QStringLiteral("Cart_subtotal"));
         QCOMPARE(headers.fieldName(20), QStringLiteral("Cart_discount"));
-        QCOMPARE(f.db().record(QStringLiteral("Orders000")).count(), 36);
-        QCOMPARE(f.db().record(QStringLiteral("Products000")).count(), 26);
+        QCOMPARE(TestEngine::columns(f.db(), QStringLiteral("Orders000")).count(), 36);
+        QCOMPARE(TestEngine::columns(f.db(), QStringLiteral("Products000")).count(), 26);
     }
 
     void taxRateKeepsItsFraction() {
@@ -165,7 +174,7 @@ private slots:
         f.addOrder("4", "processing", "2022-03-02 09:00:00", "99.00");
         schema.createMonthTotalsView(f.db(), true);
 
-        const QSqlRecord r = f.db().record(QStringLiteral("OrderTotalsByMonthYear1"));
+        const QSqlRecord r = TestEngine::columns(f.db(), QStringLiteral("OrderTotalsByMonthYear1"));
         QStringList names;
         for (int i = 0; i < r.count(); ++i)
             names << r.fieldName(i);
@@ -187,9 +196,9 @@ private slots:
         // A test keeps the existing view; a re-creation follows new years.
         f.addOrder("5", "completed", "2025-06-01 08:00:00", "1.00");
         QVERIFY(f.test());
-        QCOMPARE(f.db().record(QStringLiteral("OrderTotalsByMonthYear1")).count(), 6);
+        QCOMPARE(TestEngine::columns(f.db(), QStringLiteral("OrderTotalsByMonthYear1")).count(), 6);
         schema.createMonthTotalsView(f.db(), true);
-        QCOMPARE(f.db().record(QStringLiteral("OrderTotalsByMonthYear1")).count(), 8);
+        QCOMPARE(TestEngine::columns(f.db(), QStringLiteral("OrderTotalsByMonthYear1")).count(), 8);
     }
 
     void returnCustomerView() {
@@ -218,9 +227,34 @@ private slots:
         QCOMPARE(scalar(f.db(), QStringLiteral("select %1(:t)").arg(amount), {{"t", "1,234,567.89"}}).toDouble(), 1234567.89);
         QVERIFY(scalar(f.db(), QStringLiteral("select %1(NULL)").arg(amount)).isNull());
         f.addOrder("1", "completed", "2024-01-01 10:00:00", "abc");
-        QVERIFY_THROWS_EXCEPTION(Error, scalar(f.db(), QStringLiteral("select count(*) from ReturnCustomer")));
+        QVERIFY_THROWS_EXCEPTION(Error, scalar(f.db(), QStringLiteral("select sum(total_orders) from ReturnCustomer")));
         if (!TestEngine::isServer()) // the counts of the embedded engine's own SQL go through this one
             QVERIFY_THROWS_EXCEPTION(Error, execSql(f.db(), QStringLiteral("select qv_int('2.5')")));
+    }
+
+    // The database reads a stored amount exactly as the program does, on either engine.
+    void amountFunctionAgreesWithTheProgram() {
+        Fixture f;
+        QVERIFY(f.test());
+        const QString sql = QStringLiteral("select %1(:t)").arg(TestEngine::fn("qv_amount"));
+        for (const QString& text :
+             {QStringLiteral("12"), QStringLiteral("12.5"), QStringLiteral("1,234,567.89"), QStringLiteral("1.234.567,89"),
+              QStringLiteral("-1,234.50"), QStringLiteral("  12.5 "), QStringLiteral("1.234"), QStringLiteral("1,234"),
+              QStringLiteral("0,5"), QStringLiteral("12,50"), QStringLiteral("1.000.000"), QStringLiteral(".5"),
+              QStringLiteral("abc"), QStringLiteral("12a"), QStringLiteral("1 234"), QStringLiteral("\t12.5"),
+              QStringLiteral("12.5\n"), QStringLiteral("1,2,3"), QStringLiteral("-"), QStringLiteral("1.2.3,4.5"),
+              QStringLiteral("1,2345,678"), QStringLiteral("1234,567.5"), QStringLiteral(",123"), QString(""),
+              QStringLiteral("+12"), QStringLiteral("5."), QStringLiteral("1,234."), QStringLiteral("--5")}) {
+            const std::optional<double> expected = parseAmount(text);
+            std::optional<double> got;
+            try {
+                got = scalar(f.db(), sql, {{"t", text}}).toDouble();
+            } catch (const Error&) {
+            }
+            QVERIFY2(got.has_value() == expected.has_value(), qPrintable(QStringLiteral("\"%1\"").arg(text)));
+            if (expected)
+                QCOMPARE(*got, *expected);
+        }
     }
 
     void programSettings_data() {

@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(gets[0].header("User-Agent"),
                  QByteArray("Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:47.0) Gecko/20100101 Firefox/47.0"));
         // The month-totals view now exists with the year's pair of columns.
-        QCOMPARE(f.db().record(QStringLiteral("OrderTotalsByMonthYear1")).count(), 4);
+        QCOMPARE(TestEngine::columns(f.db(), QStringLiteral("OrderTotalsByMonthYear1")).count(), 4);
     }
 
     void orderRowsAsTheShopSentThem() {
@@ -173,11 +173,11 @@ private slots:
                                   QStringLiteral("2024-03-07T11:00:00")));
         f.server().putOrder(order(13, QStringLiteral("failed"), QStringLiteral("2024-03-06T09:00:00")));
         f.server().putOrder(order(14, QStringLiteral("completed"), QStringLiteral("2025-01-02T09:00:00")));
-        QCOMPARE(f.db().record(QStringLiteral("OrderTotalsByMonthYear1")).count(), 4);
+        QCOMPARE(TestEngine::columns(f.db(), QStringLiteral("OrderTotalsByMonthYear1")).count(), 4);
         const OrderSyncResult r = OrderSync(f.dm, f.access()).run({});
         QCOMPARE(r.added, 2);
         // A new year of completed orders gets its pair of columns in the month-totals view.
-        QCOMPARE(f.db().record(QStringLiteral("OrderTotalsByMonthYear1")).count(), 6);
+        QCOMPARE(TestEngine::columns(f.db(), QStringLiteral("OrderTotalsByMonthYear1")).count(), 6);
         QCOMPARE(r.statusChanges, 2);
         QCOMPARE(r.removed, 1);
         QCOMPARE(scalar(f.db(), QStringLiteral("select Status from Orders000 where Order_id='10'")).toString(),

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -78,6 +80,13 @@ struct TestEngine {
         QSqlDatabase::removeDatabase(name);
     }
     static void onMaster(const QString& sql) { onServer(QStringLiteral("master"), {sql}); }
+
+    // The columns of a table or view as a query sees them (the ODBC catalogue calls behind
+    // QSqlDatabase::record() are not served by every server).
+    static QSqlRecord columns(const QSqlDatabase& db, const QString& table) {
+        QSqlQuery q = execSql(db, QStringLiteral("select * from %1 where 1 = 0").arg(table));
+        return q.record();
+    }
 
     // A SQL function of ours as a statement names it: schema-qualified on the server.
     static QString fn(const char* name) {

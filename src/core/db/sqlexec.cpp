@@ -60,6 +60,55 @@ void bindSqlite(sqlite3_stmt* stmt, const QVariantMap& params) {
     }
 }
 
+// Qt turns ":name" placeholders into "?" itself for ODBC, and its scan knows quotes but not comments: an
+// apostrophe in a "--" comment would hide every later placeholder. Comments go before such a text is
+// prepared; quoted text, bracketed names and comments inside them stay.
+QString withoutLineComments(const QString& sql) {
+    QString out;
+    out.reserve(sql.size());
+    QChar quote; // '\'', '"' or ']' while inside one
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < sql.size() && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+            if (i < sql.size())
+                out += QLatin1Char('\n');
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString preparable(const QSqlDatabase& db, const QString& sql) {
+    return db.driverName() == QLatin1String("QSQLITE") ? sql : withoutLineComments(sql);
+}
+
+// A server batch reports its statements one after the other (row counts of SET and INSERT first); the
+// caller wants the first one that has rows. An error in a later statement is raised.
+void toFirstRows(QSqlQuery& q) {
+    if (q.driver()->dbmsType() == QSqlDriver::SQLite)
+        return;
+    while (!q.isSelect()) {
+        if (!q.nextResult()) {
+            if (q.lastError().isValid())
+                throw Error(errorText(q.lastError()));
+            return;
+        }
+    }
+}
+
 } // namespace
 
 bool isSqlite(const QSqlDatabase& db) { return db.driverName() == QLatin1String("QSQLITE"); }
@@ -74,9 +123,10 @@ QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantMap&
     if (params.isEmpty()) {
         if (!q.exec(sql))
             throw Error(errorText(q.lastError()));
+        toFirstRows(q);
         return q;
     }
-    if (!q.prepare(sql))
+    if (!q.prepare(preparable(db, sql)))
         throw Error(errorText(q.lastError()));
     {
         static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
@@ -92,6 +142,7 @@ QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantMap&
     }
     if (!q.exec())
         throw Error(errorText(q.lastError()));
+    toFirstRows(q);
     return q;
 }
 
@@ -134,7 +185,7 @@ Statement::Statement(const QSqlDatabase& db, const QString& sql) : m_query(db) {
     if (!db.isOpen())
         throw Error(QStringLiteral("The database connection is not open."));
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql))
+    if (!m_query.prepare(preparable(db, sql)))
         throw Error(errorText(m_query.lastError()));
 }
 
