@@ -15,3 +15,18 @@ select * from websites000 where consumer_secret = :secret
 insert into websites000 (website, consumer_key,consumer_secret,currency)
 select :website, :key, :secret, :currency
 where not exists (select 1 from websites000 where consumer_secret = :secret_again)
+
+-- name: tax_list
+select ID, TaxeName, Rate, Priority, compound, shipping from taxes000 order by ID
+
+-- name: tax_insert
+INSERT INTO taxes000 (TaxeName, Rate, Priority, compound, shipping)
+VALUES (:name, :rate, :priority, :compound, :shipping)
+
+-- name: tax_update
+UPDATE taxes000 SET TaxeName = :name, Rate = :rate, Priority = :priority, compound = :compound,
+                    shipping = :shipping
+WHERE ID = :id
+
+-- name: tax_delete
+DELETE FROM taxes000 WHERE ID = :id

@@ -15,6 +15,9 @@ VALUES (:order_id, :status, :currency, :post_date, :customer_note, :order_total,
         :payment_method, :customer_user_agent, :billing_first_name, :billing_city, :country,
         :billing_address_1, :mobile, :billing_email, :delivery_date)
 
+-- name: orderitem_delete
+delete from orderitems where order_id=:id
+
 -- name: orderitem_insert
 INSERT INTO orderitems (order_id,post_date,qty,line_total,sku,item_name,price,src)
  VALUES                  (:order_id,:post_date,:qty,:line_total,:sku,:Item_name,:price,:src)

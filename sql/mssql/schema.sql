@@ -27,7 +27,7 @@ BEGIN
         [Order_id]             [nvarchar](15)  NULL,
         [Status]               [nvarchar](50)  NULL,
         [Post_date]            [datetime]      NULL,
-        [Mobile]               [nvarchar](15)  NULL,
+        [Mobile]               [nvarchar](50)  NULL,
         [Country]              [nvarchar](50)  NULL,
         [Currency]             [nvarchar](5)   NULL,
         [Customer_note]        [nvarchar](350) NULL,
@@ -63,6 +63,20 @@ BEGIN
     );
 END;
 
+-- Phone numbers written with a country code and blanks ("+966 50 123 4567")
+-- do not fit in 15 characters. Databases made with that width are widened;
+-- the view and the index on the column are made again further on.
+IF COL_LENGTH(N'dbo.Orders000', N'Mobile') < 100
+BEGIN
+    IF OBJECT_ID(N'dbo.ReturnCustomer', N'V') IS NOT NULL
+        DROP VIEW dbo.ReturnCustomer;
+    IF EXISTS (SELECT 1 FROM sys.indexes WHERE name LIKE 'IX_Orders000_Mobile%' AND object_id = OBJECT_ID('dbo.Orders000'))
+        DROP INDEX [IX_Orders000_Mobile] ON [dbo].[Orders000];
+    ALTER TABLE [dbo].[Orders000] ALTER COLUMN [Mobile] [nvarchar](50);
+END;
+IF COL_LENGTH(N'dbo.copyfromexcel', N'Mobile') < 100
+    ALTER TABLE [dbo].[copyfromexcel] ALTER COLUMN [Mobile] [nvarchar](50);
+
 -- 2. Working table, line items of the orders waiting to be processed.
 -- Column order matters, the accounting database holds a copy of the same shape.
 IF OBJECT_ID(N'dbo.copyitems', N'U') IS NULL
@@ -92,7 +106,7 @@ BEGIN
         [Order_id]             [nvarchar](15)  NULL,
         [Post_date]            [datetime]      NULL,
         [Status]               [nvarchar](50)  NULL,
-        [Mobile]               [nvarchar](15)  NULL,
+        [Mobile]               [nvarchar](50)  NULL,
         [Country]              [nvarchar](50)  NULL,
         [Currency]             [nvarchar](5)   NULL,
         [Customer_note]        [nvarchar](350) NULL,
@@ -439,7 +453,7 @@ BEGIN
         [Order_id]             [nvarchar](15)  NULL,
         [Post_date]            [datetime]      NULL,
         [Status]               [nvarchar](50)  NULL,
-        [Mobile]               [nvarchar](15)  NULL,
+        [Mobile]               [nvarchar](50)  NULL,
         [Country]              [nvarchar](50)  NULL,
         [Currency]             [nvarchar](5)   NULL,
         [Customer_note]        [nvarchar](350) NULL,
@@ -475,6 +489,10 @@ BEGIN
         [_shipping_postcode]   [nvarchar](50)  NULL
     );
 END;
+
+-- Copies made when phone numbers were limited to 15 characters are widened.
+IF COL_LENGTH(N'dbo.copyfromexcel', N'Mobile') < 100
+    ALTER TABLE [dbo].[copyfromexcel] ALTER COLUMN [Mobile] [nvarchar](50);
 
 -- name: month_totals_view_exists
 SELECT CASE WHEN OBJECT_ID('dbo.OrderTotalsByMonthYear1', 'V') IS NULL THEN 0 ELSE 1 END AS present

@@ -6,7 +6,7 @@ if @i>0
  begin
    set @s=(select MAX( [post_date] )    from orders000)
    set @s= DATEADD(second, 1, @s)
-   select top 1 @i as orderstotal, CONVERT(datetime, @s, 126) AS post_date, order_id from orders000 order by [order_id]   desc
+   select top 1 @i as orderstotal, @s AS post_date, order_id from orders000 order by [order_id]   desc
   end
   else
     select @i as orderstotal
@@ -19,7 +19,7 @@ if @i>0
  begin
    set @s=(select MAX( [date_modified] ) from Products000)
    set @s= DATEADD(second, 1, @s)
-   select @i as productstotal, CONVERT(datetime, @s, 126) AS post_date
+   select @i as productstotal, @s AS post_date
   end
   else
     select @i as productstotal

@@ -147,6 +147,22 @@ private slots:
         QCOMPARE(TestEngine::columns(f.db(), QStringLiteral("Products000")).count(), 26);
     }
 
+    // Phone numbers with a country code and blanks are longer than the 15 characters databases were once made
+    // with; such a database is widened by the next set-up, its view and index made again.
+    void oldNarrowPhoneColumnIsWidened() {
+        if (!TestEngine::isServer())
+            QSKIP("the embedded engine has no column widths");
+        Fixture f;
+        QVERIFY(f.test());
+        execBatch(f.db(), QStringLiteral("DROP VIEW dbo.ReturnCustomer; DROP INDEX [IX_Orders000_Mobile] ON dbo.Orders000; "
+                                         "ALTER TABLE dbo.Orders000 ALTER COLUMN [Mobile] nvarchar(15);"));
+        QVERIFY_THROWS_EXCEPTION(Error, f.addOrder("1", "completed", "2024-01-01 10:00:00", "5.00", "+966 50 123 4567"));
+        QVERIFY(f.test());
+        f.addOrder("1", "completed", "2024-01-01 10:00:00", "5.00", "+966 50 123 4567");
+        QCOMPARE(scalar(f.db(), QStringLiteral("select mobile from ReturnCustomer")).toString(),
+                 QStringLiteral("+966 50 123 4567"));
+    }
+
     void taxRateKeepsItsFraction() {
         Fixture f;
         QVERIFY(f.test());

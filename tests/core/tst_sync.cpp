@@ -185,6 +185,17 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from Orders000 where Order_id='11'")), 0);
         QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems where order_id='11'")), 1); // items stay
         QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems")), 5);
+
+        // Then 11 is completed (on-hold, processing, completed is how most orders go): it is back in the history
+        // with the items the shop has now, once.
+        f.server().putOrder(order(11, QStringLiteral("completed"), QStringLiteral("2024-03-02T09:00:00"),
+                                  QStringLiteral("2025-01-03T10:00:00"),
+                                  QJsonArray{lineItem("Woo Single", 18.5, "18.50"),
+                                             lineItem("Gift wrap", 5, "5.00", 1, QStringLiteral("WRAP"))}));
+        QCOMPARE(OrderSync(f.dm, f.access()).run({}).added, 1);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from Orders000 where Order_id='11'")), 1);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems where order_id='11'")), 2);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems")), 6);
     }
 
     void resumePointTakesTheEarlierStart_data() {
@@ -332,12 +343,8 @@ private slots:
         f.server().putProduct(product(1, day(1)));
         ProductSync(f.dm, f.access()).run({});
         // The database itself refuses the new row, after the old one was deleted.
-        execSql(f.db(), TestEngine::isServer()
-                            ? QStringLiteral("create trigger refuse_renamed on Products000 after insert as "
-                                             "if exists (select 1 from inserted where Pname = N'Refused') "
-                                             "throw 50000, N'refused', 1;")
-                            : QStringLiteral("create trigger refuse_renamed before insert on Products000 "
-                                             "when new.Pname = 'Refused' begin select raise(abort, 'refused'); end"));
+        TestEngine::refuseInserts(f.db(), QStringLiteral("Products000"), QStringLiteral("refused"),
+                                  QStringLiteral("Pname"), QStringLiteral("Refused"));
         QJsonObject changed = product(1, day(5));
         changed["name"] = "Refused";
         f.server().putProduct(changed);

@@ -88,6 +88,25 @@ struct TestEngine {
         return q.record();
     }
 
+    // A trigger that makes the database refuse inserts into `table` (only rows whose `column` holds `value`,
+    // when a column is given), with `message` as the error.
+    static void refuseInserts(const QSqlDatabase& db, const QString& table, const QString& message,
+                              const QString& column = QString(), const QString& value = QString()) {
+        const QString name = QStringLiteral("refuse_") + table;
+        if (isServer()) {
+            const QString when = column.isEmpty()
+                                     ? QStringLiteral("1 = 1")
+                                     : QStringLiteral("exists (select 1 from inserted where %1 = N'%2')").arg(column, value);
+            execSql(db, QStringLiteral("create trigger %1 on %2 after insert as if %3 throw 50000, N'%4', 1;")
+                            .arg(name, table, when, message));
+        } else {
+            const QString when =
+                column.isEmpty() ? QString() : QStringLiteral("when new.%1 = '%2' ").arg(column, value);
+            execSql(db, QStringLiteral("create trigger %1 before insert on %2 %3begin select raise(abort, '%4'); end")
+                            .arg(name, table, when, message));
+        }
+    }
+
     // A SQL function of ours as a statement names it: schema-qualified on the server.
     static QString fn(const char* name) {
         return isServer() ? QStringLiteral("dbo.") + QLatin1String(name) : QLatin1String(name);

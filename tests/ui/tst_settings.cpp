@@ -121,8 +121,8 @@ private slots:
             QCOMPARE(h.prompter.texts().last(),
                      QStringLiteral("Tax settings have not been saved, do you  \r want to save before closing?"));
         }
-        QCOMPARE(scalar(h.dm.local(), QStringLiteral("select group_concat(TaxeName) from taxes000")).toString(),
-                 QStringLiteral("Kept"));
+        QCOMPARE(scalar(h.dm.local(), QStringLiteral("select count(*) from taxes000")).toInt(), 1);
+        QCOMPARE(scalar(h.dm.local(), QStringLiteral("select TaxeName from taxes000")).toString(), QStringLiteral("Kept"));
     }
 
     void numberFormatUpdate_data() {
@@ -247,6 +247,7 @@ private slots:
 
         panel.setEngine(Engine::MsSql);
         QVERIFY(child<QComboBox>(&panel, "ComboBox1")->isVisible());
+        child<QRadioButton>(&panel, "RadioWindowsAuth")->setChecked(true);
         QVERIFY(!child<QLineEdit>(&panel, "Edit2")->isEnabled());
         child<QRadioButton>(&panel, "RadioServerAuth")->setChecked(true);
         QVERIFY(child<QLineEdit>(&panel, "Edit2")->isEnabled());

@@ -156,8 +156,7 @@ private slots:
         }
         {
             // The connection cannot be stored.
-            execSql(f.db(), QStringLiteral("create trigger refuse before insert on websites000 "
-                                           "begin select raise(abort, 'disk full'); end"));
+            testing::TestEngine::refuseInserts(f.db(), QStringLiteral("websites000"), QStringLiteral("disk full"));
             f.server().setCredentials(QStringLiteral("ck_test"), QStringLiteral("cs_other")); // new keys: a new row
             SettingsWindow w(f.dm, prompter, false);
             w.show();

@@ -90,7 +90,7 @@ void TaxesPage::showError(const QString& text) { m_prompter.error(text, this); }
 
 void TaxesPage::openTaxTable() {
     if (!m_model) {
-        m_model = new TaxTableModel(m_dm.local(), this);
+        m_model = new TaxTableModel(m_dm.local(), m_dm.catalogue(), this);
         m_model->open();
         m_grid->setModel(m_model);
         m_grid->hideColumn(TaxTableModel::Id);
