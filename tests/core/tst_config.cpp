@@ -157,6 +157,43 @@ private slots:
         QVERIFY(server.startsWith(QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};")));
         QVERIFY(server.contains(QStringLiteral("DATABASE={Amn;Db};"))); // a separator cannot inject attributes
     }
+
+    // A server as SQL Server's own tools take it, and a SQL Server login, in the driver's terms.
+    void odbcServerAndLogin_data() {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("expected"); // the SERVER (and PORT) attributes
+        QTest::newRow("freetds host") << "FreeTDS" << "db.local" << "SERVER=db.local;DATABASE";
+        QTest::newRow("freetds host,port") << "FreeTDS" << "127.0.0.1,14330" << "SERVER=127.0.0.1;PORT=14330;";
+        QTest::newRow("freetds tcp:host,port") << "FreeTDS" << "tcp:db.local, 1433" << "SERVER=db.local;PORT=1433;";
+        QTest::newRow("freetds instance") << "FreeTDS" << "PC\\SQLEXPRESS" << "SERVER=PC\\SQLEXPRESS;DATABASE";
+        QTest::newRow("microsoft host,port") << "ODBC Driver 18 for SQL Server" << "127.0.0.1,14330"
+                                             << "SERVER=127.0.0.1,14330;DATABASE";
+    }
+    void odbcServerAndLogin() {
+        QFETCH(QString, driver);
+        QFETCH(QString, server);
+        ConnectionParams p;
+        p.odbcDriver = driver;
+        p.server = server;
+        p.windowsAuth = 1; // a SQL Server login
+        p.username = QStringLiteral("sa");
+        p.password = QStringLiteral("p;w}d=x");
+        const QString text = DataModule::odbcConnectionString(p, QStringLiteral("qv000"));
+        QFETCH(QString, expected);
+        QVERIFY2(text.contains(expected), qPrintable(text));
+        // The login travels in the string; a password cannot add attributes.
+        QVERIFY2(text.contains(QStringLiteral(";UID=sa;PWD={p;w}}d=x};")), qPrintable(text));
+    }
+
+    void localDatabaseName() {
+        ConnectionParams p;
+        QCOMPARE(quillerby::localDatabaseName(p), QStringLiteral("qv000"));
+        p.localDatabase = QStringLiteral("shop_two");
+        QCOMPARE(quillerby::localDatabaseName(p), QStringLiteral("shop_two"));
+        p.localDatabase = QStringLiteral("x]; drop database qv000; --");
+        QVERIFY_THROWS_EXCEPTION(Error, quillerby::localDatabaseName(p));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConfig)
