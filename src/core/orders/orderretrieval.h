@@ -1,0 +1,49 @@
+#pragma once
+
+#include "orders/workingorders.h"
+#include "store/pagefetcher.h"
+
+#include <functional>
+
+namespace quillerby {
+
+class DataModule;
+class JsonValue;
+
+// Progress of a retrieval: `step` is one progress step (the loading window advances by 4 and repaints);
+// `idle` runs often while the download is under way, off the caller's thread.
+struct RetrievalProgress {
+    std::function<void()> step;
+    std::function<void()> idle;
+};
+
+// The orders waiting to be processed, fetched from the relay service (or, with the built-in relay, from the
+// shop) into the working tables `copyfromexcel` and `copyitems`, with amounts split by the tax rules, the
+// shop's tax lines into `OrderProductsTaxes` when the tax switch is "no", and a copy of both working tables
+// in the accounting database when the integration is on.
+//
+// Runs on the thread that owns the data module's connections; the download itself runs on a thread of its
+// own. Raises Error with the cause (the relay or the shop, an answer that is not a list, "Order 12: ..." for
+// a missing member or a number that does not convert, a database error). Orders written before a failure
+// stay in the working tables, each one whole with its items.
+class OrderRetrieval {
+public:
+    OrderRetrieval(DataModule& dm, ShopAccess shop, QString relayUrl);
+
+    WorkingOrders run(const RetrievalProgress& progress = {});
+
+    // The device part of a user agent: the text between its first "(" and first ")" once every "Linux; " is
+    // removed (letter case ignored); empty without both brackets.
+    static QString deviceText(const QString& userAgent);
+
+    // Writes the orders of one relay answer (a JSON array) into the working tables; the list rows in array
+    // order. `run` calls it with the downloaded answer; exposed so that answers can be written directly.
+    QList<WorkingOrderRow> store(const JsonValue& orders, const RetrievalProgress& progress);
+
+private:
+    DataModule& m_dm;
+    ShopAccess m_shop;
+    QString m_relayUrl;
+};
+
+} // namespace quillerby

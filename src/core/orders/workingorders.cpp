@@ -1,0 +1,108 @@
+#include "orders/workingorders.h"
+
+#include "config/datamodule.h"
+#include "db/sqlexec.h"
+
+#include <QSqlQuery>
+
+namespace quillerby {
+
+const std::array<OrderColumn, kOrderColumnCount> kOrderColumns = {{
+    {"Order No", 65},    {"Date", 100},         {"Customer", 120},   {"Customer Note", 200}, {"Shipping", 52},
+    {"Shipping Tax", 73}, {"Shipping Total", 79}, {"Cart Subtotal", 76}, {"Cart Tax", 54},     {"Total Tax", 57},
+    {"Other Fee", 61},   {"Total", 60},         {"Phone", 100},      {"Email", 150},         {"Device", 140},
+    {"State", 45},       {"City", 50},          {"Addresss", 200},   {"Post Code", 50},      {"Country", 50},
+    {"Payment ", 60},    {"Status", 50},        {"Currency", 50},    {"Delivery Date", 80},
+}};
+
+WorkingTables::WorkingTables(DataModule& dm) : m_dm(dm) {}
+
+WorkingSummary WorkingTables::summary() const {
+    WorkingSummary s;
+    QSqlQuery q = execSql(m_dm.local(), m_dm.catalogue().statement(QStringLiteral("working_summary")));
+    if (q.next()) {
+        s.orders = q.value(0).toInt();
+        s.total = q.value(1).toDouble();
+    }
+    q.finish();
+    QSqlQuery c = execSql(m_dm.local(), m_dm.catalogue().statement(QStringLiteral("working_first_currency")));
+    if (c.next())
+        s.currency = c.value(0).toString();
+    return s;
+}
+
+QList<ChartSlice> WorkingTables::chart(WorkingChart chart) const {
+    // Each query gives the value first and the label second.
+    const char* name = "chart_sales_by_city";
+    switch (chart) {
+    case WorkingChart::SalesByCity:
+        break;
+    case WorkingChart::TopProducts:
+        name = "chart_top_products";
+        break;
+    case WorkingChart::TopDevices:
+        name = "chart_top_devices";
+        break;
+    case WorkingChart::PaymentMethods:
+        name = "chart_payment_methods";
+        break;
+    }
+    QList<ChartSlice> slices;
+    QSqlQuery q = execSql(m_dm.local(), m_dm.catalogue().statement(QLatin1String(name)));
+    while (q.next())
+        slices.append({q.value(1).toString(), q.value(0).toDouble()});
+    return slices;
+}
+
+bool WorkingTables::contains(const QString& orderId) const {
+    return scalar(m_dm.local(), m_dm.catalogue().statement(QStringLiteral("working_order_count")),
+                  {{QStringLiteral("s"), orderId}})
+               .toInt() > 0;
+}
+
+void WorkingTables::removeOrder(const QString& orderId) {
+    const QSqlDatabase db = m_dm.local();
+    inTransaction(db, [&] {
+        execSql(db, m_dm.catalogue().statement(QStringLiteral("working_order_delete")), {{QStringLiteral("s"), orderId}});
+        execSql(db, m_dm.catalogue().statement(QStringLiteral("working_items_delete")), {{QStringLiteral("s"), orderId}});
+    });
+}
+
+QVector<int> WorkingTables::columnWidths() const {
+    QVector<int> widths(kOrderColumnCount, 0);
+    QSqlQuery q = execSql(m_dm.local(), m_dm.catalogue().statement(QStringLiteral("column_layout")));
+    while (q.next()) {
+        const int index = q.value(0).toInt();
+        if (index >= 0 && index < kOrderColumnCount && !q.value(0).isNull())
+            widths[index] = q.value(2).toBool() ? q.value(1).toInt() : 0;
+    }
+    return widths;
+}
+
+QVector<bool> WorkingTables::shownColumns() const {
+    QVector<bool> shown(kOrderColumnCount, false);
+    QSqlQuery q = execSql(m_dm.local(), m_dm.catalogue().statement(QStringLiteral("column_layout")));
+    while (q.next()) {
+        const int index = q.value(0).toInt();
+        if (index >= 0 && index < kOrderColumnCount && !q.value(0).isNull())
+            shown[index] = q.value(2).toBool();
+    }
+    return shown;
+}
+
+void WorkingTables::setColumnShown(int column, bool shown) {
+    execSql(m_dm.local(), m_dm.catalogue().statement(QStringLiteral("column_shown_update")),
+            {{QStringLiteral("IsHidden"), shown ? 1 : 0}, {QStringLiteral("ColumnIndex"), column}});
+}
+
+void WorkingTables::saveColumnWidths(const QVector<int>& widths) {
+    const QSqlDatabase db = m_dm.local();
+    inTransaction(db, [&] {
+        for (int i = 0; i < widths.size() && i < kOrderColumnCount; ++i)
+            if (widths[i] > 0)
+                execSql(db, m_dm.catalogue().statement(QStringLiteral("column_width_update")),
+                        {{QStringLiteral("LastWidth"), widths[i]}, {QStringLiteral("ColumnIndex"), i}});
+    });
+}
+
+} // namespace quillerby

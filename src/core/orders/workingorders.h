@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+
+namespace quillerby {
+
+class DataModule;
+
+// The 24 columns of the list of orders waiting to be processed: caption and design width in pixels (the
+// width a hidden column gets when it is shown again).
+struct OrderColumn {
+    const char* caption;
+    int designWidth;
+};
+constexpr int kOrderColumnCount = 24;
+extern const std::array<OrderColumn, kOrderColumnCount> kOrderColumns;
+
+// Indexes of the cells the program itself reads.
+enum OrderCell : int {
+    CellOrderNo = 0,
+    CellDate = 1,
+    CellCustomer = 2,
+    CellTotal = 11,
+    CellDevice = 14,
+    CellStatus = 21,
+    CellCurrency = 22,
+};
+
+// One order of the list: its 24 cell texts in column order; a cell whose source the order lacks is empty.
+struct WorkingOrderRow {
+    QStringList cells;
+    QString orderId() const { return cells.value(CellOrderNo); }
+};
+
+// The summary under the list: number of orders and the sum of their totals, with the currency of the first
+// working order (empty when there is none).
+struct WorkingSummary {
+    int orders = 0;
+    double total = 0;
+    QString currency;
+};
+
+// One slice of a chart: its label and value.
+struct ChartSlice {
+    QString label;
+    double value = 0;
+};
+
+enum class WorkingChart { SalesByCity, TopProducts, TopDevices, PaymentMethods };
+
+// A retrieval's outcome: the list rows in the relay's order, the summary, and the column widths of the saved
+// layout (0 = hidden).
+struct WorkingOrders {
+    QList<WorkingOrderRow> rows;
+    WorkingSummary summary;
+    QVector<int> columnWidths;
+};
+
+// The working tables of the last retrieval and the list's saved column layout, on the local database.
+// Every call raises Error on a database failure. UI thread (the data module's connections).
+class WorkingTables {
+public:
+    explicit WorkingTables(DataModule& dm);
+
+    WorkingSummary summary() const;
+    QList<ChartSlice> chart(WorkingChart chart) const;
+    // Order numbers present in copyfromexcel.
+    bool contains(const QString& orderId) const;
+    // Deletes the order's rows from both working tables, in one transaction.
+    void removeOrder(const QString& orderId);
+
+    // Width per column from HiddenColumns000: LastWidth when the column is shown, 0 when it is hidden or has
+    // no row.
+    QVector<int> columnWidths() const;
+    // Whether the column is shown (a column without a row is not); the dialog's check state.
+    QVector<bool> shownColumns() const;
+    void setColumnShown(int column, bool shown);
+    // Saves the width of every column wider than 0; hidden columns keep their saved width.
+    void saveColumnWidths(const QVector<int>& widths);
+
+private:
+    DataModule& m_dm;
+};
+
+} // namespace quillerby
