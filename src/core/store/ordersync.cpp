@@ -87,6 +87,7 @@ OrderSyncResult OrderSync::run(const SyncProgress& progress) {
     Statement updateStatus(db, sql.statement(QStringLiteral("order_update_status")));
     Statement remove(db, sql.statement(QStringLiteral("order_delete")));
     Statement insertOrder(db, sql.statement(QStringLiteral("order_insert")));
+    Statement removeItems(db, sql.statement(QStringLiteral("orderitem_delete")));
     Statement insertItem(db, sql.statement(QStringLiteral("orderitem_insert")));
 
     for (int page = 1; page <= result.pages; ++page) {
@@ -166,7 +167,10 @@ OrderSyncResult OrderSync::run(const SyncProgress& progress) {
                                   image && image->isObject() ? optionalText(*image, u"src") : QStringLiteral("NA")});
                 }
             }
+            // An order that went back to "processing" left the history but kept its items; when it comes back
+            // (on a shop the usual way: on-hold, processing, completed) its items are the shop's current ones.
             inTransaction(db, [&] {
+                removeItems.bind(QStringLiteral("id"), id).exec();
                 for (const Item& item : items) {
                     insertItem.bind(QStringLiteral("order_id"), id)
                         .bind(QStringLiteral("post_date"), postDate)

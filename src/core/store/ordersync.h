@@ -36,9 +36,10 @@ struct OrderSyncResult {
 // Brings the local order history (Orders000, orderitems) up to date with the shop: every order created or
 // changed since the newest stored one, 60 per page. New finished orders are added with their line items
 // (one transaction per order), changed statuses are updated, an order back in "processing" leaves the
-// history, and the month-totals view is rebuilt. Runs on the caller's thread (the data module's); pages are
-// downloaded ahead on a thread of their own. Raises Error where it stops; what was written stays, and the
-// next run continues from the newest order stored.
+// history (its items stay until it comes back, with the items the shop has then), and the month-totals view
+// is rebuilt. Runs on the caller's thread (the data module's); pages are downloaded ahead on a thread of
+// their own. Raises Error where it stops; what was written stays, and the next run continues from the newest
+// order stored.
 class OrderSync {
 public:
     OrderSync(DataModule& dm, ShopAccess shop);
