@@ -293,48 +293,103 @@ void TestDemoShop::paging() {
 
 void TestDemoShop::parameterChecks_data() {
     QTest::addColumn<QString>("query");
-    QTest::addColumn<QString>("badParam"); // empty: accepted
+    QTest::addColumn<QString>("badParams");  // as the message names them; empty: accepted
+    QTest::addColumn<QString>("detailCode"); // of the first bad parameter
+    QTest::addColumn<QString>("detail");     // its text, as WooCommerce 7.9 words it
 
-    QTest::newRow("per_page 1") << "per_page=1" << QString();
-    QTest::newRow("per_page 100") << "per_page=100" << QString();
+    const QString perPageRange = QStringLiteral("per_page must be between 1 (inclusive) and 100 (inclusive)");
+    QTest::newRow("per_page 1") << "per_page=1" << QString() << QString() << QString();
+    QTest::newRow("per_page 100") << "per_page=100" << QString() << QString() << QString();
     QTest::newRow("per_page 0") << "per_page=0"
-                                << "per_page";
+                                << "per_page"
+                                << "rest_out_of_bounds" << perPageRange;
     QTest::newRow("per_page 101") << "per_page=101"
-                                  << "per_page";
+                                  << "per_page"
+                                  << "rest_out_of_bounds" << perPageRange;
     QTest::newRow("per_page negative") << "per_page=-5"
-                                       << "per_page";
+                                       << "per_page"
+                                       << "rest_out_of_bounds" << perPageRange;
     QTest::newRow("per_page not a number") << "per_page=ten"
-                                           << "per_page";
+                                           << "per_page"
+                                           << "rest_invalid_type"
+                                           << "per_page is not of type integer.";
     QTest::newRow("page 0") << "page=0"
-                            << "page";
+                            << "page"
+                            << "rest_out_of_bounds"
+                            << "page must be greater than or equal to 1";
     QTest::newRow("modified_after not a date") << "modified_after=yesterday"
-                                               << "modified_after";
+                                               << "modified_after"
+                                               << "rest_invalid_date"
+                                               << "Invalid date.";
     QTest::newRow("modified_after without time") << "modified_after=2024-03-05"
-                                                 << "modified_after";
+                                                 << "modified_after"
+                                                 << "rest_invalid_date"
+                                                 << "Invalid date.";
+    QTest::newRow("offset without colon") << "modified_after=2024-03-05T17:42:10%2B0300"
+                                          << "modified_after"
+                                          << "rest_invalid_date"
+                                          << "Invalid date.";
+    QTest::newRow("lower-case z") << "modified_after=2024-03-05T17:42:10z"
+                                  << "modified_after"
+                                  << "rest_invalid_date"
+                                  << "Invalid date.";
+    QTest::newRow("lower-case t") << "modified_after=2024-03-05t17:42:10" << QString() << QString()
+                                  << QString();
     QTest::newRow("order sideways") << "order=up"
-                                    << "order";
+                                    << "order"
+                                    << "rest_not_in_enum"
+                                    << "order is not one of asc and desc.";
+    QTest::newRow("unknown status in a list") << "status=completed,shipped"
+                                              << "status"
+                                              << "rest_not_in_enum"
+                                              << "status[1] is not one of any, trash, auto-draft, pending, "
+                                                 "processing, on-hold, completed, cancelled, "
+                                                 "refunded, failed, and checkout-draft.";
+    // Products take a single status.
+    QTest::newRow("one product status") << "products?status=draft" << QString() << QString() << QString();
+    QTest::newRow("product status list")
+        << "products?status=publish,draft"
+        << "status"
+        << "rest_not_in_enum"
+        << "status is not one of any, future, trash, draft, pending, private, and publish.";
+    QTest::newRow("named in declaration order") << "status=x&order=x&modified_after=x&per_page=0&page=0"
+                                                << "page, per_page, modified_after, order, status"
+                                                << "rest_out_of_bounds"
+                                                << "page must be greater than or equal to 1";
 }
 
 void TestDemoShop::parameterChecks() {
     QFETCH(QString, query);
-    QFETCH(QString, badParam);
+    QFETCH(QString, badParams);
+    QFETCH(QString, detailCode);
+    QFETCH(QString, detail);
     auto shop = pagingShop();
     QVERIFY(shop);
     Client client;
-    const Answer a = client.get(urlOf(*shop, kOrders, query));
-    if (badParam.isEmpty()) {
+    const bool products = query.startsWith(u"products?");
+    const Answer a =
+        client.get(urlOf(*shop, products ? kProducts : kOrders, products ? query.mid(9) : query));
+    if (badParams.isEmpty()) {
         QCOMPARE(a.status, 200);
         return;
     }
     QCOMPARE(a.status, 400);
     QCOMPARE(a.code(), QStringLiteral("rest_invalid_param"));
-    QCOMPARE(a.object()["message"].toString(), QStringLiteral("Invalid parameter(s): ") + badParam);
+    QCOMPARE(a.object()["message"].toString(), QStringLiteral("Invalid parameter(s): ") + badParams);
     const QJsonObject data = a.object()["data"].toObject();
     QCOMPARE(data["status"].toInt(), 400);
-    QVERIFY(data["params"].toObject().contains(badParam));
-    if (badParam == u"per_page" && query != u"per_page=ten")
-        QCOMPARE(data["params"].toObject()["per_page"].toString(),
-                 QStringLiteral("per_page must be between 1 (inclusive) and 100 (inclusive)"));
+    const QStringList names = badParams.split(QStringLiteral(", "));
+    QCOMPARE(data["params"].toObject().keys().size(), names.size());
+    const QString first = names.first();
+    QCOMPARE(data["params"].toObject()[first].toString(), detail);
+    // WordPress 6.1 repeats each problem under "details" with its own code.
+    const QJsonObject details = data["details"].toObject()[first].toObject();
+    QCOMPARE(details["code"].toString(), detailCode);
+    QCOMPARE(details["message"].toString(), detail);
+    if (detailCode == u"rest_invalid_type")
+        QCOMPARE(details["data"].toObject()["param"].toString(), first);
+    else
+        QVERIFY(details["data"].isNull());
 }
 
 void TestDemoShop::modifiedAfterIsStrict_data() {
@@ -344,8 +399,13 @@ void TestDemoShop::modifiedAfterIsStrict_data() {
     // Orders 1, 2, 3 were modified at 17:42:09, :10 and :11 shop time (14:42:0x GMT).
     QTest::newRow("equal is not after") << "modified_after=2024-03-05 17:42:10" << QList<qint64>{3};
     QTest::newRow("T separator") << "modified_after=2024-03-05T17:42:09" << QList<qint64>{3, 2};
-    QTest::newRow("offset ignored") << "modified_after=2024-03-05T17:42:10%2B05:00" << QList<qint64>{3};
-    QTest::newRow("Z ignored") << "modified_after=2024-03-05T17:42:10Z" << QList<qint64>{3};
+    // A value with an offset is converted to shop time (UTC+3 here) first, as WooCommerce does.
+    QTest::newRow("offset converted") << "modified_after=2024-03-05T16:42:09%2B02:00" << QList<qint64>{3, 2};
+    QTest::newRow("Z converted") << "modified_after=2024-03-05T14:42:10Z" << QList<qint64>{3};
+    QTest::newRow("hours-only offset") << "modified_after=2024-03-05T16:42:09%2B02" << QList<qint64>{3, 2};
+    QTest::newRow("negative offset") << "modified_after=2024-03-05T11:42:09-03:00" << QList<qint64>{3, 2};
+    QTest::newRow("Z converted, then against GMT")
+        << "modified_after=2024-03-05T14:42:08Z&dates_are_gmt=true" << QList<qint64>{};
     QTest::newRow("fraction dropped") << "modified_after=2024-03-05T17:42:08.999" << QList<qint64>{3, 2, 1};
     QTest::newRow("nothing newer") << "modified_after=2024-03-05 17:42:11" << QList<qint64>{};
     QTest::newRow("against GMT on request")
@@ -588,13 +648,24 @@ void TestDemoShop::statusChangeAndTrash() {
     QCOMPARE(
         client.send("PUT", urlOf(*shop, kOrders + QStringLiteral("/999")), R"({"status":"on-hold"})").status,
         404);
-    QCOMPARE(client.send("PUT", order727, R"({"status":"shipped-by-owl"})").status, 400);
+    const Answer owl = client.send("PUT", order727, R"({"status":"shipped-by-owl"})");
+    QCOMPARE(owl.status, 400);
+    QCOMPARE(
+        owl.object()["data"].toObject()["params"].toObject()["status"].toString(),
+        QStringLiteral("status is not one of auto-draft, pending, processing, on-hold, completed, cancelled, "
+                       "refunded, failed, and checkout-draft."));
     QCOMPARE(client.send("PUT", order727, R"({"status":)").code(), QStringLiteral("rest_invalid_json"));
 
     const QUrl trash728 = urlOf(*shop, kOrders + QStringLiteral("/728"), QStringLiteral("force=false"));
     const Answer deleted = client.send("DELETE", trash728);
     QCOMPARE(deleted.status, 200);
-    QCOMPARE(deleted.object()["status"].toString(), QStringLiteral("trash"));
+    // The answer is the order as it was; only a later read shows it trashed, and changed now.
+    QCOMPARE(deleted.object()["id"].toInt(), 728);
+    QCOMPARE(deleted.object()["status"].toString(), QStringLiteral("processing"));
+    QCOMPARE(deleted.object()["date_modified"].toString(), QStringLiteral("2024-03-06T09:00:00"));
+    const Answer trashed = client.get(urlOf(*shop, kOrders + QStringLiteral("/728")));
+    QCOMPARE(trashed.object()["status"].toString(), QStringLiteral("trash"));
+    QVERIFY(trashed.object()["date_modified"].toString() > QStringLiteral("2025-01-01"));
     QCOMPARE(client.get(urlOf(*shop, kOrders)).ids(), QList<qint64>{727});
     const Answer again = client.send("DELETE", trash728);
     QCOMPARE(again.status, 410);
@@ -892,6 +963,10 @@ void TestDemoShop::generatedDataLooksLikeARealShop() {
         QVERIFY(o["date_modified"].toString() >= created);
 
         const QJsonObject billing = o["billing"].toObject();
+        // WooCommerce writes every address member, empty when the checkout did not ask for it.
+        for (const char* member : {"first_name", "last_name", "company", "address_1", "address_2", "city",
+                                   "state", "postcode", "country", "email", "phone"})
+            QVERIFY2(billing[QLatin1String(member)].isString(), member);
         ++ordersByPhone[billing["phone"].toString()];
         if (billing["first_name"].toString().contains(
                 QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]"))))

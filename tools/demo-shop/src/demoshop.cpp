@@ -33,10 +33,22 @@ const QString kRestPrefix = QStringLiteral("/wp-json/wc/v3/");
 // The order statuses WooCommerce registers; plugins may add more (any status already present in the
 // data is accepted too).
 const QStringList kOrderStatuses = {
-    QStringLiteral("pending"),   QStringLiteral("processing"),     QStringLiteral("on-hold"),
-    QStringLiteral("completed"), QStringLiteral("cancelled"),      QStringLiteral("refunded"),
-    QStringLiteral("failed"),    QStringLiteral("checkout-draft"),
+    QStringLiteral("auto-draft"), QStringLiteral("pending"),   QStringLiteral("processing"),
+    QStringLiteral("on-hold"),    QStringLiteral("completed"), QStringLiteral("cancelled"),
+    QStringLiteral("refunded"),   QStringLiteral("failed"),    QStringLiteral("checkout-draft"),
 };
+// The product statuses a list may ask for, besides "any".
+const QStringList kProductStatuses = {QStringLiteral("future"),  QStringLiteral("trash"),
+                                      QStringLiteral("draft"),   QStringLiteral("pending"),
+                                      QStringLiteral("private"), QStringLiteral("publish")};
+
+// WordPress's list of allowed values: "a, b, and c".
+QString enumText(const QStringList& values) {
+    if (values.size() < 2)
+        return values.join(QString());
+    return values.mid(0, values.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(", and ") +
+           values.last();
+}
 
 struct Denial {
     const char* code;
@@ -60,9 +72,16 @@ HttpResponse jsonResponse(int status, QByteArray body) {
     return r;
 }
 
-// WordPress's error shape: {"code":..,"message":..,"data":{"status":..,"params":{..}}}.
+// One refused request parameter, as WordPress reports it under "params" and "details".
+struct ParamError {
+    QString name;
+    const char* code; // rest_invalid_type, rest_out_of_bounds, rest_not_in_enum, rest_invalid_date
+    QString message;
+};
+
+// WordPress's error shape: {"code":..,"message":..,"data":{"status":..,"params":{..},"details":{..}}}.
 HttpResponse restError(int status, const char* code, const QString& message,
-                       const QList<QPair<QString, QString>>& params = {}) {
+                       const QList<ParamError>& params = {}) {
     QByteArray body;
     JsonWriter w(body);
     w.beginObject().member("code", code).member("message", message);
@@ -70,8 +89,20 @@ HttpResponse restError(int status, const char* code, const QString& message,
     if (!params.isEmpty()) {
         w.key("params").beginObject();
         for (const auto& p : params) {
-            const QByteArray name = p.first.toLatin1();
-            w.key(name.constData()).string(p.second);
+            const QByteArray name = p.name.toLatin1();
+            w.key(name.constData()).string(p.message);
+        }
+        w.endObject();
+        w.key("details").beginObject();
+        for (const auto& p : params) {
+            const QByteArray name = p.name.toLatin1();
+            w.key(name.constData()).beginObject().member("code", p.code).member("message", p.message);
+            // Only a type error names its parameter in "data".
+            if (qstrcmp(p.code, "rest_invalid_type") == 0)
+                w.key("data").beginObject().member("param", p.name).endObject();
+            else
+                w.key("data").null();
+            w.endObject();
         }
         w.endObject();
     }
@@ -79,10 +110,10 @@ HttpResponse restError(int status, const char* code, const QString& message,
     return jsonResponse(status, body);
 }
 
-HttpResponse invalidParams(const QList<QPair<QString, QString>>& params) {
+HttpResponse invalidParams(const QList<ParamError>& params) {
     QStringList names;
     for (const auto& p : params)
-        names << p.first;
+        names << p.name;
     return restError(400, "rest_invalid_param",
                      QStringLiteral("Invalid parameter(s): %1").arg(names.join(QStringLiteral(", "))),
                      params);
@@ -475,58 +506,69 @@ std::optional<HttpResponse> DemoShop::Private::checkOAuth(const HttpRequest& req
 
 HttpResponse DemoShop::Private::list(const HttpRequest& request, RecordStore& store, bool isOrders,
                                      const QString& route) {
-    QList<QPair<QString, QString>> invalid;
+    // Checked in the order WooCommerce declares the parameters, which is the order it names them in.
+    QList<ParamError> invalid;
     int perPage = 10;
     qint64 page = 1;
     ListQuery query;
+    if (request.hasQuery(QStringLiteral("page"))) {
+        const auto v = integerParam(request.queryValue(QStringLiteral("page")));
+        if (!v)
+            invalid.append({QStringLiteral("page"), "rest_invalid_type",
+                            QStringLiteral("page is not of type integer.")});
+        else if (*v < 1)
+            invalid.append({QStringLiteral("page"), "rest_out_of_bounds",
+                            QStringLiteral("page must be greater than or equal to 1")});
+        else
+            page = *v;
+    }
     if (request.hasQuery(QStringLiteral("per_page"))) {
         const auto v = integerParam(request.queryValue(QStringLiteral("per_page")));
         if (!v)
-            invalid.append({QStringLiteral("per_page"), QStringLiteral("per_page is not of type integer.")});
+            invalid.append({QStringLiteral("per_page"), "rest_invalid_type",
+                            QStringLiteral("per_page is not of type integer.")});
         else if (*v < 1 || *v > 100)
-            invalid.append({QStringLiteral("per_page"),
+            invalid.append({QStringLiteral("per_page"), "rest_out_of_bounds",
                             QStringLiteral("per_page must be between 1 (inclusive) and 100 (inclusive)")});
         else
             perPage = int(*v);
     }
-    if (request.hasQuery(QStringLiteral("page"))) {
-        const auto v = integerParam(request.queryValue(QStringLiteral("page")));
-        if (!v)
-            invalid.append({QStringLiteral("page"), QStringLiteral("page is not of type integer.")});
-        else if (*v < 1)
-            invalid.append(
-                {QStringLiteral("page"), QStringLiteral("page must be greater than or equal to 1")});
-        else
-            page = *v;
-    }
     if (request.hasQuery(QStringLiteral("modified_after"))) {
-        query.modifiedAfter = shoptime::parse(request.queryValue(QStringLiteral("modified_after")));
-        if (!query.modifiedAfter)
-            invalid.append({QStringLiteral("modified_after"), QStringLiteral("Invalid date.")});
+        // Compared with the shop-time (or, with dates_are_gmt, the GMT) column; a value written with an
+        // offset is converted to shop time first in either case.
+        const auto after = shoptime::parseWithOffset(request.queryValue(QStringLiteral("modified_after")));
+        if (after)
+            query.modifiedAfter = shoptime::toShopTime(*after, offset);
+        else
+            invalid.append(
+                {QStringLiteral("modified_after"), "rest_invalid_date", QStringLiteral("Invalid date.")});
     }
     if (request.hasQuery(QStringLiteral("order"))) {
         const QString order = request.queryValue(QStringLiteral("order"));
         if (order != u"asc" && order != u"desc")
-            invalid.append({QStringLiteral("order"), QStringLiteral("order is not one of asc and desc.")});
+            invalid.append({QStringLiteral("order"), "rest_not_in_enum",
+                            QStringLiteral("order is not one of asc and desc.")});
         query.ascending = order == u"asc";
     }
     if (request.hasQuery(QStringLiteral("status"))) {
-        const QStringList wanted =
-            request.queryValue(QStringLiteral("status")).split(u',', Qt::SkipEmptyParts);
-        for (const QString& raw : wanted) {
-            const QString s = raw.trimmed();
+        // Orders take a list of statuses, products a single one.
+        const QString value = request.queryValue(QStringLiteral("status"));
+        const QStringList wanted = isOrders ? value.split(u',', Qt::SkipEmptyParts) : QStringList{value};
+        for (int i = 0; i < wanted.size(); ++i) {
+            const QString s = wanted[i].trimmed();
             if (s == u"any")
                 continue;
             const int code = store.findStatus(s);
-            const bool known = isOrders ? kOrderStatuses.contains(s) || s == u"trash"
-                                        : QStringList{QStringLiteral("draft"),   QStringLiteral("pending"),
-                                                      QStringLiteral("private"), QStringLiteral("publish"),
-                                                      QStringLiteral("future"),  QStringLiteral("trash")}
-                                              .contains(s);
+            const bool known =
+                isOrders ? kOrderStatuses.contains(s) || s == u"trash" : kProductStatuses.contains(s);
             if (code < 0 && !known) {
                 invalid.append(
-                    {QStringLiteral("status"),
-                     QStringLiteral("status[%1] is not a registered status.").arg(wanted.indexOf(raw))});
+                    {QStringLiteral("status"), "rest_not_in_enum",
+                     isOrders
+                         ? QStringLiteral("status[%1] is not one of any, trash, %2.")
+                               .arg(i)
+                               .arg(enumText(kOrderStatuses))
+                         : QStringLiteral("status is not one of any, %1.").arg(enumText(kProductStatuses))});
                 break;
             }
             query.statuses.append(code); // -1 matches nothing: a known status no record has yet
@@ -622,8 +664,8 @@ HttpResponse DemoShop::Private::updateOrder(const HttpRequest& request, qint64 i
         hasStatus = !v.isUndefined();
         status = v.toString();
         if (hasStatus && !v.isString())
-            return invalidParams(
-                {{QStringLiteral("status"), QStringLiteral("status is not of type string.")}});
+            return invalidParams({{QStringLiteral("status"), "rest_invalid_type",
+                                   QStringLiteral("status is not of type string.")}});
     } else if (request.hasQuery(QStringLiteral("status"))) {
         // WordPress merges query parameters into the request, so "?status=" works too.
         hasStatus = true;
@@ -631,9 +673,8 @@ HttpResponse DemoShop::Private::updateOrder(const HttpRequest& request, qint64 i
     }
     if (hasStatus && !kOrderStatuses.contains(status) &&
         (orders.findStatus(status) < 0 || status == u"trash"))
-        return invalidParams({{QStringLiteral("status"),
-                               QStringLiteral("status is not one of pending, processing, on-hold, completed, "
-                                              "cancelled, refunded, failed, and checkout-draft.")}});
+        return invalidParams({{QStringLiteral("status"), "rest_not_in_enum",
+                               QStringLiteral("status is not one of %1.").arg(enumText(kOrderStatuses))}});
     if (auto denied = authenticate(request, kCannotEdit))
         return *denied;
     const int position = orders.positionOf(id);
@@ -659,8 +700,10 @@ HttpResponse DemoShop::Private::deleteOrder(const HttpRequest& request, qint64 i
     if (orders.at(position).status == orders.trashCode())
         return restError(410, "woocommerce_rest_already_trashed",
                          QStringLiteral("The shop_order has already been deleted."));
+    // WooCommerce answers with the order as it read it before trashing: old status, old date_modified.
+    const QByteArray before = orders.json(position);
     patchOrder(position, QStringLiteral("trash"), shopNow());
-    return jsonResponse(200, orders.json(position));
+    return jsonResponse(200, before);
 }
 
 HttpResponse DemoShop::Private::settingsAnswer(const HttpRequest& request, const QString& id) {

@@ -1029,7 +1029,8 @@ QByteArray ShopGenerator::renderOrder(const Record& r, const QString& status) co
     const QByteArray cartHash = via == 0 ? randomToken(rng, 32, "0123456789abcdef") : QByteArray();
     const bool deliveryDate = !oldShop && rng.chance(0.1);
     const qint64 deliveryOn = created + rng.between(1, 4) * kDay;
-    // A few shops run a phone-only checkout: no name or e-mail fields at all.
+    // A few shops run a phone-only checkout: no name or e-mail fields at all. WooCommerce still writes every
+    // address member, empty.
     const bool shortBilling = rng.chance(0.015);
     const bool partialRefund = status == u"completed" && rng.chance(0.02) && lineCount > 0;
 
@@ -1048,13 +1049,13 @@ QByteArray ShopGenerator::renderOrder(const Record& r, const QString& status) co
     const QByteArray first = firstName(c), last = lastName(c);
     const QByteArray company = c.company ? kCompanies[c.company - 1] : "";
     w.key("billing").beginObject();
-    if (!shortBilling)
-        w.member("first_name", first).member("last_name", last).member("company", company);
+    w.member("first_name", shortBilling ? QByteArray() : first)
+        .member("last_name", shortBilling ? QByteArray() : last)
+        .member("company", shortBilling ? QByteArray() : company);
     w.member("address_1", address1(c)).member("address_2", address2(c));
     w.member("city", city(c)).member("state", state(c)).member("postcode", postcode(c));
     w.member("country", loc.country);
-    if (!shortBilling)
-        w.member("email", email(c));
+    w.member("email", shortBilling ? QByteArray() : email(c));
     w.member("phone", phone(c));
     if (deliveryDate)
         w.member("delivery_date", shoptime::formatDate(deliveryOn));

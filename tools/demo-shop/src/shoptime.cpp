@@ -62,7 +62,7 @@ qint64 fromCivil(int year, int month, int day, int hour, int minute, int second)
     return daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
-std::optional<qint64> parse(QStringView t) {
+std::optional<Parsed> parseWithOffset(QStringView t) {
     int y, mo, d, h, mi, s;
     if (!digits(t, 0, 4, y) || t.size() < 19 || t[4] != u'-' || !digits(t, 5, 2, mo) || t[7] != u'-' ||
         !digits(t, 8, 2, d) || (t[10] != u'T' && t[10] != u't' && t[10] != u' ') || !digits(t, 11, 2, h) ||
@@ -70,6 +70,8 @@ std::optional<qint64> parse(QStringView t) {
         return std::nullopt;
     if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h > 23 || mi > 59 || s > 59)
         return std::nullopt;
+    Parsed out;
+    out.seconds = fromCivil(y, mo, d, h, mi, s);
     qsizetype i = 19;
     if (i < t.size() && t[i] == u'.') {
         ++i;
@@ -80,22 +82,40 @@ std::optional<qint64> parse(QStringView t) {
             return std::nullopt;
     }
     if (i < t.size()) {
-        int oh, om;
-        if (t[i] == u'Z' || t[i] == u'z') {
+        int oh = 0, om = 0;
+        if (t[i] == u'Z') {
             ++i;
+            out.offsetSeconds = 0;
         } else if ((t[i] == u'+' || t[i] == u'-') && digits(t, i + 1, 2, oh)) {
+            const int sign = t[i] == u'-' ? -1 : 1;
             i += 3;
-            if (i < t.size() && t[i] == u':' && digits(t, i + 1, 2, om))
+            // WordPress takes the minutes only after a colon: "+0300" does not match its pattern.
+            if (i < t.size() && t[i] == u':') {
+                if (!digits(t, i + 1, 2, om))
+                    return std::nullopt;
                 i += 3;
-            else if (digits(t, i, 2, om))
-                i += 2;
+            }
+            out.offsetSeconds = sign * (oh * 3600 + om * 60);
         } else {
             return std::nullopt;
         }
     }
     if (i != t.size())
         return std::nullopt;
-    return fromCivil(y, mo, d, h, mi, s);
+    return out;
+}
+
+std::optional<qint64> parse(QStringView t) {
+    const auto parsed = parseWithOffset(t);
+    if (!parsed)
+        return std::nullopt;
+    return parsed->seconds;
+}
+
+qint64 toShopTime(const Parsed& value, int utcOffsetSeconds) {
+    if (!value.offsetSeconds)
+        return value.seconds;
+    return value.seconds - *value.offsetSeconds + utcOffsetSeconds;
 }
 
 QByteArray format(qint64 seconds) {
