@@ -6,6 +6,10 @@
 #include "app/theme.h"
 #include "config/datamodule.h"
 #include "demoshop/demoshop.h"
+#include "orders/columndialog.h"
+#include "orders/orderlistmodel.h"
+#include "orders/orderretrieval.h"
+#include "orders/processedorderswindow.h"
 #include "products/productswindow.h"
 #include "settings/databasepanel.h"
 #include "settings/settingswindow.h"
@@ -13,12 +17,14 @@
 #include "store/productsync.h"
 #include "db/databasesetup.h"
 #include "db/sqlexec.h"
+#include "common/error.h"
 #include "widgets/prompter.h"
 #include "widgets/windowregistry.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -38,6 +44,7 @@ public:
     }
     void openUrl(const QUrl&) override {}
     QString openFileName(const QString&, const QString&, QWidget*) override { return {}; }
+    QString saveFileName(const QString&, const QString&, QWidget*) override { return {}; }
 };
 
 bool save(QWidget* w, const QString& file) {
@@ -145,6 +152,41 @@ int main(int argc, char** argv) {
         s.productsWindow->show();
         QApplication::processEvents();
         ok &= save(s.productsWindow.get(), out + QStringLiteral("/products-window.png"));
+    }
+
+    // The orders waiting to be processed, from a demo shop through the built-in relay, and the column dialog.
+    {
+        demo::DemoShopOptions options;
+        options.key = QStringLiteral("ck_demo");
+        options.secret = QStringLiteral("cs_demo");
+        options.orders = 1500;
+        options.seed = 20261212;
+        demo::DemoShopThread shop(options);
+        if (!shop.start())
+            return 1;
+        const ShopAccess access{shop.baseUrl().toString(), options.key, options.secret, {}};
+        WorkingOrders orders;
+        try {
+            orders = OrderRetrieval(dm, access, QString()).run();
+        } catch (const Error& e) {
+            QTextStream(stderr) << "retrieval: " << e.message() << Qt::endl;
+            return 1;
+        }
+        auto* window = new ProcessedOrdersWindow(dm, prompter, access);
+        window->setOrders(orders);
+        w->resize(1280, 760);
+        w->mdiArea()->addSubWindow(window)->showMaximized();
+        if (window->model()->rowCount() > 2) {
+            window->model()->setChecked(0, true);
+            window->model()->setChecked(2, true);
+        }
+        QApplication::processEvents();
+        ok &= save(w, out + QStringLiteral("/processed-orders.png"));
+        ColumnDialog dialog(dm, prompter, {}, w);
+        dialog.show();
+        QApplication::processEvents();
+        ok &= saveOver(w, &dialog, out + QStringLiteral("/column-dialog.png"));
+        dialog.close();
     }
     return ok ? 0 : 1;
 }

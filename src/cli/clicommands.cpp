@@ -4,6 +4,8 @@
 #include "config/datamodule.h"
 #include "db/databasesetup.h"
 #include "db/sqlexec.h"
+#include "orders/orderretrieval.h"
+#include "orders/statusactions.h"
 #include "store/shopclient.h"
 #include "store/ordersync.h"
 #include "store/productsync.h"
@@ -34,6 +36,11 @@ const char* kUsage =
     "      Fetches the orders created or changed since the last run into the order history.\n"
     "  sync-products\n"
     "      Copies the products changed since the last run.\n"
+    "  retrieve\n"
+    "      Fetches the orders waiting to be processed into the working tables; prints one tab-separated line\n"
+    "      per order with the list's 24 cells, then the count and the total.\n"
+    "  apply --action trash|on-hold|completed|cancelled --orders ID[,ID...]\n"
+    "      Changes the status of orders of the last retrieval on the shop; prints each order's new status.\n"
     "  query \"SQL\"\n"
     "      Runs one statement on the program's database; rows are printed tab-separated after a header.\n";
 
@@ -245,6 +252,50 @@ int syncProducts(DataModule& dm, const QStringList& args, QTextStream& out, QTex
     return 0;
 }
 
+int retrieve(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream& err) {
+    Options(args, {}).allowOnly({});
+    const ShopAccess shop = openForSync(dm);
+    RetrievalProgress progress;
+    const WorkingOrders orders = OrderRetrieval(dm, shop, dm.params().relayUrl).run(progress);
+    for (const WorkingOrderRow& row : orders.rows) {
+        QStringList cells;
+        for (const QString& c : row.cells)
+            cells << QString(c).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        out << cells.join(QLatin1Char('\t')) << '\n';
+    }
+    out << orders.summary.orders << '\t' << dm.formatStoredAmount(orders.summary.total);
+    if (!orders.summary.currency.isEmpty())
+        out << ' ' << orders.summary.currency;
+    out << Qt::endl;
+    err << orders.rows.size() << " orders waiting to be processed" << Qt::endl;
+    return 0;
+}
+
+int apply(DataModule& dm, const QStringList& args, QTextStream& out) {
+    const Options o(args, {});
+    o.allowOnly({QStringLiteral("action"), QStringLiteral("orders")});
+    const auto action = statusActionFromName(o.required(QStringLiteral("action")));
+    if (!action)
+        throw UsageError{QStringLiteral("--action must be trash, on-hold, completed or cancelled")};
+    const QStringList ids = o.required(QStringLiteral("orders")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (ids.isEmpty())
+        throw UsageError{QStringLiteral("--orders needs at least one order number")};
+    const ShopAccess shop = openForSync(dm);
+    WorkingTables tables(dm);
+    for (const QString& id : ids)
+        if (!tables.contains(id.trimmed()))
+            throw Error(QStringLiteral("Order %1 is not among the orders of the last retrieval.").arg(id.trimmed()));
+    QStringList trimmed;
+    for (const QString& id : ids)
+        trimmed << id.trimmed();
+    applyStatusAction(shop, *action, trimmed, [&](int i, const QString& status) {
+        if (leavesTheList(status))
+            tables.removeOrder(trimmed[i]);
+        out << trimmed[i] << '\t' << status << Qt::endl;
+    });
+    return 0;
+}
+
 QString cellText(const QVariant& v) {
     if (v.isNull())
         return QStringLiteral("NULL");
@@ -313,6 +364,10 @@ int runCli(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
             return syncProducts(dm, args, out, err);
         if (command == QLatin1String("store-test"))
             return storeTest(dm, args, out);
+        if (command == QLatin1String("retrieve"))
+            return retrieve(dm, args, out, err);
+        if (command == QLatin1String("apply"))
+            return apply(dm, args, out);
         if (command == QLatin1String("query"))
             return query(dm, args, out);
         throw UsageError{QStringLiteral("Unknown command %1").arg(command)};

@@ -139,6 +139,28 @@ private slots:
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("70 products synchronised\n"));
 
+        // The orders waiting to be processed: one line of 24 cells each, then the count and the total.
+        r = cli({"--home", dir.path(), "retrieve"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const int waiting = 150 - finished;
+        QVERIFY(waiting >= 2);
+        QCOMPARE(lines.size(), waiting + 1);
+        const QStringList first = lines.first().split(QLatin1Char('\t'));
+        QCOMPARE(first.size(), 24);
+        QCOMPARE(first[21], QStringLiteral("processing"));
+        QVERIFY2(lines.last().startsWith(QString::number(waiting) + QLatin1Char('\t')), qPrintable(lines.last()));
+        const QString second = lines[1].section(QLatin1Char('\t'), 0, 0);
+        r = cli({"--home", dir.path(), "apply", "--action", "completed", "--orders", first[0] + "," + second});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, first[0] + "\tcompleted\n" + second + "\tcompleted\n");
+        QCOMPARE(shop.shop()->order(first[0].toLongLong())->value("status").toString(), QStringLiteral("completed"));
+        QCOMPARE(cli({"--home", dir.path(), "query", "select count(*) as n from copyfromexcel"}).out,
+                 QStringLiteral("n\n%1\n").arg(waiting - 2));
+        r = cli({"--home", dir.path(), "apply", "--action", "on-hold", "--orders", first[0]});
+        QCOMPARE(r.code, 1); // no longer among the working orders
+        QVERIFY2(r.err.contains(QStringLiteral("not among the orders of the last retrieval")), qPrintable(r.err));
+
         shop.shop()->setFailure(QStringLiteral("/wp-json/wc/v3/products"), 500);
         r = cli({"--home", dir.path(), "sync-products"});
         QCOMPARE(r.code, 1);

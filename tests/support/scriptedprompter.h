@@ -35,6 +35,9 @@ public:
     QString openFileName(const QString&, const QString&, QWidget*) override {
         return fileNames.isEmpty() ? QString() : fileNames.dequeue();
     }
+    QString saveFileName(const QString& caption, const QString& filter, QWidget* parent) override {
+        return openFileName(caption, filter, parent);
+    }
 
     QStringList texts() const {
         QStringList t;

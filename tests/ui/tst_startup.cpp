@@ -105,7 +105,8 @@ private slots:
             menus << a->text() + QLatin1Char('/') + a->property("mergeGroup").toString();
         QCOMPARE(menus, (QStringList{"File/0", "Orders/1", "Reports/2", "Option/3", "Help/4"}));
         QCOMPARE(w->findChild<QToolButton*>(QStringLiteral("Button3"))->text(), QStringLiteral("Customers List"));
-        QVERIFY(!w->action(QStringLiteral("AcProcessingOrders"))->isEnabled()); // its window is not part of this build
+        QVERIFY(w->action(QStringLiteral("AcProcessingOrders"))->isEnabled());
+        QVERIFY(!w->action(QStringLiteral("AcCustomerList"))->isEnabled()); // its window is not part of this build
         w->action(QStringLiteral("AcDocumentation"))->trigger();
         w->action(QStringLiteral("Acgeneral"))->trigger();
         QCOMPARE(h.prompter.openedUrls.size(), 2);

@@ -1,6 +1,9 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutbox.h"
+#include "app/loadingwindow.h"
+#include "orders/orderretrieval.h"
+#include "orders/processedorderswindow.h"
 #include "common/error.h"
 #include "config/datamodule.h"
 #include "db/sqlexec.h"
@@ -23,6 +26,7 @@
 #include <QSqlRecord>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace quillerby {
@@ -61,7 +65,7 @@ MainWindow::MainWindow(DataModule& dm, Prompter& prompter, WindowRegistry& regis
 
     // Nothing that starts another long operation, or changes the database under one, while one runs.
     connect(&m_gate, &OperationGate::busyChanged, this, [this](bool busy) {
-        for (const char* name : {"AcSynchAll", "AcDatabaseSetting"})
+        for (const char* name : {"AcSynchAll", "AcDatabaseSetting", "AcProcessingOrders"})
             action(QLatin1String(name))->setEnabled(!busy);
     });
 }
@@ -75,9 +79,13 @@ QAction* MainWindow::makeAction(const char* objectName, const QString& caption, 
 }
 
 void MainWindow::buildActions() {
-    auto* processing = makeAction("AcProcessingOrders", tr("Processing Orders"), false);
+    auto* processing = makeAction("AcProcessingOrders", tr("Processing Orders"), true);
     processing->setShortcut(QKeySequence(Qt::Key_F9));
     processing->setIcon(QIcon(QStringLiteral(":/icons/processing-orders.svg")));
+    connect(processing, &QAction::triggered, this, [this] {
+        // After the current event, as the loading window must be on screen before the work starts.
+        QTimer::singleShot(0, this, &MainWindow::openProcessingOrders);
+    });
     auto* sync = makeAction("AcSynchAll", tr("Synch All Orders"), true);
     sync->setIcon(QIcon(QStringLiteral(":/icons/sync-orders.svg")));
     connect(sync, &QAction::triggered, this, &MainWindow::synchronizeOrders);
@@ -161,6 +169,52 @@ void MainWindow::synchronizeOrders() {
         m_prompter.error(e.message(), this);
         emit ordersChanged();
     }
+}
+
+void MainWindow::openProcessingOrders() {
+    OperationScope operation(m_gate);
+    if (!operation.active())
+        return;
+    if (QWidget* statistics = m_registry.find(QStringLiteral("form1")))
+        statistics->close();
+
+    QPointer<LoadingWindow> loading = new LoadingWindow(this);
+    loading->open();
+    QCoreApplication::processEvents();
+    // The old window goes without its closing steps, which would open a statistics window.
+    if (auto* old = qobject_cast<ProcessedOrdersWindow*>(m_registry.find(QStringLiteral("form2"))))
+        old->discard();
+
+    RetrievalProgress progress;
+    progress.step = [loading] {
+        if (loading)
+            loading->advance(4);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    progress.idle = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    const ShopAccess shop = shopAccess();
+    try {
+        const WorkingOrders orders =
+            OrderRetrieval(m_dm, shop, m_dm.storedParamsOrDefaults().relayUrl).run(progress);
+        auto* window = new ProcessedOrdersWindow(m_dm, m_prompter, shop);
+        window->setOrders(orders);
+        m_registry.add(window, WindowOwner::Application);
+        connect(window, &ProcessedOrdersWindow::refreshRequested, this,
+                [this] { QTimer::singleShot(0, this, &MainWindow::openProcessingOrders); });
+        connect(window, &ProcessedOrdersWindow::closed, this, &MainWindow::processingOrdersClosed);
+        QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+    } catch (const Error& e) {
+        if (loading)
+            loading->close();
+        // The retrieval's failure is told, with its cause, instead of the window silently not appearing.
+        m_prompter.error(e.message(), this);
+        return;
+    }
+    if (loading)
+        loading->close();
+    QCoreApplication::processEvents();
 }
 
 void MainWindow::setAboutBox(AboutBox* about) { m_about = about; }

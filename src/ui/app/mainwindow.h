@@ -47,6 +47,9 @@ public:
     void openSettings();
     // "Synch All Orders".
     void synchronizeOrders();
+    // "Processing Orders" (F9) and the processed-orders window's "Refresh": the retrieval under the loading
+    // window, then a new processed-orders window in place of the old one. A failure is shown, with its cause.
+    void openProcessingOrders();
     // The shop as the main window knows it (read at start).
     ShopAccess shopAccess() const;
     // The products window shown by "Products List".
@@ -61,6 +64,8 @@ public:
 signals:
     // The order history changed (a synchronisation wrote to it).
     void ordersChanged();
+    // The processed-orders window was closed by the user (the home view opens again).
+    void processingOrdersClosed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

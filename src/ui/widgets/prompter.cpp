@@ -65,3 +65,11 @@ QString QtPrompter::openFileName(const QString& caption, const QString& filter, 
 }
 
 } // namespace quillerby
+
+namespace quillerby {
+
+QString QtPrompter::saveFileName(const QString& caption, const QString& filter, QWidget* parent) {
+    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+}
+
+} // namespace quillerby

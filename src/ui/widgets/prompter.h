@@ -24,6 +24,8 @@ public:
     virtual void openUrl(const QUrl& url) = 0;
     // Asks for an existing file; empty when cancelled.
     virtual QString openFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr) = 0;
+    // Asks where to save a file; empty when cancelled.
+    virtual QString saveFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr) = 0;
 
     void plain(const QString& text, QWidget* parent = nullptr) {
         show(PromptKind::Plain, text, PromptButtons::Ok, parent);
@@ -55,6 +57,7 @@ public:
     PromptAnswer show(PromptKind kind, const QString& text, PromptButtons buttons, QWidget* parent) override;
     void openUrl(const QUrl& url) override;
     QString openFileName(const QString& caption, const QString& filter, QWidget* parent) override;
+    QString saveFileName(const QString& caption, const QString& filter, QWidget* parent) override;
 };
 
 } // namespace quillerby

@@ -781,7 +781,7 @@ void ShopGenerator::generateOrders(int total, RecordStore& store) {
     for (int i = 0; i < 7; ++i)
         codes[i] = store.statusCode(QString::fromLatin1(names[i]));
     // The orders still waiting for the owner are the newest ones.
-    const int waiting = std::clamp(total / 40, 3, 40);
+    const int waiting = std::clamp(total / 10, 3, 400);
 
     std::vector<Record> records(static_cast<size_t>(total));
     m_recipes.resize(size_t(total));

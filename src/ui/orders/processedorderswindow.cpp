@@ -1,0 +1,381 @@
+#include "orders/processedorderswindow.h"
+
+#include "common/amounts.h"
+#include "common/error.h"
+#include "config/datamodule.h"
+#include "report/export/tableexport.h"
+#include "orders/columndialog.h"
+#include "orders/orderlistmodel.h"
+#include "orders/statusactions.h"
+#include "widgets/busyindicator.h"
+#include "widgets/links.h"
+#include "widgets/prompter.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegend>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace quillerby {
+
+namespace {
+
+const char* const kChartTitles[] = {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Sales By Cities"),
+                                    QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Top Products:"),
+                                    QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Top Devices:"),
+                                    QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Payment Method")};
+const WorkingChart kCharts[] = {WorkingChart::SalesByCity, WorkingChart::TopProducts, WorkingChart::TopDevices,
+                                WorkingChart::PaymentMethods};
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    // Captions are never cut: the bar asks for the room its buttons need.
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return b;
+}
+
+} // namespace
+
+ProcessedOrdersWindow::ProcessedOrdersWindow(DataModule& dm, Prompter& prompter, ShopAccess shop, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_prompter(prompter), m_shop(std::move(shop)) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(tr("Processed Order"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1245, 750);
+
+    m_model = new OrderListModel(this);
+    m_list = new QTableView(this);
+    m_list->setObjectName(QStringLiteral("ListView1"));
+    m_list->setModel(m_model);
+    m_list->setShowGrid(true);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setWordWrap(false);
+    m_list->setAlternatingRowColors(true);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setDefaultSectionSize(22);
+    m_list->horizontalHeader()->setHighlightSections(false);
+    m_list->horizontalHeader()->setMinimumSectionSize(8);
+    for (int i = 0; i < kOrderColumnCount; ++i)
+        m_list->setColumnWidth(i, kOrderColumns[i].designWidth);
+    connect(m_list, &QAbstractItemView::clicked, this, [this] {
+        // "Veiw" waits for the invoice engine; the first click is what enables it then.
+    });
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(m_list);
+    splitter->addWidget(buildBottom());
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setChildrenCollapsible(false);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(4);
+    root->addWidget(buildBar());
+    root->addWidget(splitter, 1);
+}
+
+QWidget* ProcessedOrdersWindow::buildBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Panel1"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    m_selectAll = new QCheckBox(tr("Select All"), bar);
+    m_selectAll->setObjectName(QStringLiteral("CheckBox1"));
+    connect(m_selectAll, &QCheckBox::toggled, m_model, &OrderListModel::setAllChecked);
+
+    m_actions = new QComboBox(bar);
+    m_actions->setObjectName(QStringLiteral("ComboBoxEx1"));
+    m_actions->addItems({tr("Move to Trash"), tr("Change status to on-hold"), tr("Change status to completed"),
+                         tr("Change status to cancelled")});
+    m_actions->setPlaceholderText(tr("Bulk Actions"));
+    m_actions->setCurrentIndex(-1);
+    m_actions->setMinimumWidth(210);
+
+    m_busy = new BusyIndicator(bar);
+    m_busy->setObjectName(QStringLiteral("Image1"));
+
+    auto* apply = button(bar, "Button1", tr("Apply"));
+    connect(apply, &QPushButton::clicked, this, &ProcessedOrdersWindow::applyBulkAction);
+    auto* help = button(bar, "Button8", QString());
+    help->setIcon(QIcon(QStringLiteral(":/icons/documentation.svg")));
+    help->setToolTip(tr("Help"));
+    help->setFixedWidth(36);
+    connect(help, &QPushButton::clicked, this,
+            [this] { m_prompter.openUrl(guideUrl(QStringLiteral("/guide#processing-orders"))); });
+    auto* columns = button(bar, "Button6", tr("Show/ Hide Column"));
+    connect(columns, &QPushButton::clicked, this, &ProcessedOrdersWindow::showColumnDialog);
+    m_view = button(bar, "Button2", tr("Veiw"));
+    m_view->setEnabled(false);
+    auto* refresh = button(bar, "Button4", tr("Refresh"));
+    connect(refresh, &QPushButton::clicked, this, &ProcessedOrdersWindow::refreshRequested);
+    auto* printAll = button(bar, "Button3", tr("Print All"));
+    printAll->setEnabled(false);
+    auto* designer = button(bar, "Button7", tr("Report Designer "));
+    designer->setEnabled(false);
+    auto* accounting = button(bar, "Button5", tr("Update Accounting System"));
+    accounting->setEnabled(false);
+    accounting->setVisible(m_dm.isIntegratedWithAlameen());
+    auto* exportButton = button(bar, "ButtonExport", tr("Export"));
+    connect(exportButton, &QPushButton::clicked, this, &ProcessedOrdersWindow::exportList);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{m_selectAll, m_actions, m_busy, apply, help, columns, m_view,
+                                                      refresh, printAll, designer, accounting, exportButton})
+        row->addWidget(w);
+    row->addStretch();
+    return bar;
+}
+
+QWidget* ProcessedOrdersWindow::buildBottom() {
+    auto* bottom = new QWidget(this);
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    auto* summary = new QWidget(bottom);
+    summary->setObjectName(QStringLiteral("PanelSummary"));
+    summary->setMinimumWidth(190);
+    auto* col = new QVBoxLayout(summary);
+    auto* now = new QLabel(tr("Right now"), summary);
+    now->setObjectName(QStringLiteral("LabelRightNow"));
+    QFont big = now->font();
+    big.setPointSize(big.pointSize() + 8);
+    now->setFont(big);
+    m_count = new QLabel(QStringLiteral("0"), summary);
+    m_count->setObjectName(QStringLiteral("LabelCount"));
+    QFont bold = big;
+    bold.setPointSize(big.pointSize() + 10);
+    bold.setBold(true);
+    m_count->setFont(bold);
+    auto* sales = new QLabel(tr("Total Sales:  "), summary);
+    sales->setObjectName(QStringLiteral("LabelTotalSales"));
+    m_total = new QLabel(QStringLiteral("0"), summary);
+    m_total->setObjectName(QStringLiteral("LabelTotal"));
+    QFont totalFont = m_total->font();
+    totalFont.setPointSize(totalFont.pointSize() + 3);
+    totalFont.setBold(true);
+    m_total->setFont(totalFont);
+    col->addStretch();
+    col->addWidget(now, 0, Qt::AlignHCenter);
+    col->addWidget(m_count, 0, Qt::AlignHCenter);
+    col->addSpacing(8);
+    col->addWidget(sales, 0, Qt::AlignHCenter);
+    col->addWidget(m_total, 0, Qt::AlignHCenter);
+    col->addStretch();
+    row->addWidget(summary);
+
+    for (int i = 0; i < 4; ++i) {
+        auto* chart = new QChart();
+        chart->setAnimationOptions(QChart::NoAnimation);
+        chart->setBackgroundRoundness(4);
+        chart->setMargins(QMargins(2, 2, 2, 2));
+        chart->legend()->setAlignment(Qt::AlignRight);
+        chart->legend()->setFont(QFont(font().family(), 8));
+        // The first chart has a title; the others name their legend.
+        chart->setTitle(tr(kChartTitles[i]));
+        auto* view = new QChartView(chart, bottom);
+        view->setObjectName(QStringLiteral("Chart%1").arg(i + 1));
+        view->setRenderHint(QPainter::Antialiasing);
+        view->setMinimumSize(220, 170);
+        m_charts << view;
+        row->addWidget(view, 1);
+    }
+    m_slices = QList<QList<ChartSlice>>(4);
+    return bottom;
+}
+
+void ProcessedOrdersWindow::setOrders(const WorkingOrders& orders) {
+    m_model->setRows(orders.rows);
+    for (int i = 0; i < kOrderColumnCount && i < orders.columnWidths.size(); ++i)
+        setColumnWidth(i, orders.columnWidths[i]);
+    setSummary(orders.summary);
+    refreshCharts();
+}
+
+void ProcessedOrdersWindow::setSummary(const WorkingSummary& summary) {
+    m_count->setText(QString::number(summary.orders));
+    // Without a first order or its currency the total keeps what it showed.
+    if (summary.orders > 0 && !summary.currency.isEmpty())
+        m_total->setText(m_dm.formatAmount(summary.total) + QLatin1Char(' ') + summary.currency);
+}
+
+void ProcessedOrdersWindow::refreshCharts() {
+    for (int i = 0; i < 4; ++i) {
+        QList<ChartSlice> slices;
+        try {
+            slices = WorkingTables(m_dm).chart(kCharts[i]);
+        } catch (const Error& e) {
+            m_prompter.error(e.message(), this);
+            return;
+        }
+        m_slices[i] = slices;
+        QChart* chart = m_charts[i]->chart();
+        chart->removeAllSeries();
+        auto* series = new QPieSeries(chart);
+        series->setPieSize(0.85);
+        for (const ChartSlice& s : slices) {
+            QPieSlice* slice = series->append(s.label.isEmpty() ? tr("(none)") : s.label, s.value);
+            slice->setLabelVisible(false);
+        }
+        chart->addSeries(series);
+    }
+}
+
+void ProcessedOrdersWindow::applyBulkAction() {
+    m_busy->show();
+    m_busy->start();
+    QCoreApplication::processEvents();
+    const auto done = [this] {
+        m_busy->stop();
+        m_busy->hide();
+    };
+    if (m_actions->currentIndex() < 0) {
+        m_prompter.information(tr("At first please choose an action from the drop down list to execute it"), this);
+        done();
+        return;
+    }
+    const auto action = StatusAction(m_actions->currentIndex());
+    const QList<int> rows = m_model->checkedRows();
+    if (rows.isEmpty()) {
+        m_prompter.information(tr("No order has been selected from the orders list"), this);
+        done();
+        return;
+    }
+    QStringList ids;
+    for (int row : rows)
+        ids << m_model->cell(row, CellOrderNo);
+    try {
+        applyStatusAction(
+            m_shop, action, ids, [&](int i, const QString& status) { m_model->setCell(rows[i], CellStatus, status); },
+            [] { QCoreApplication::processEvents(); });
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+        done();
+        return;
+    }
+    try {
+        WorkingTables tables(m_dm);
+        for (int row = m_model->rowCount() - 1; row >= 0; --row) {
+            if (!leavesTheList(m_model->cell(row, CellStatus)))
+                continue;
+            tables.removeOrder(m_model->cell(row, CellOrderNo));
+            m_model->removeRowAt(row);
+        }
+        setSummary(tables.summary());
+        refreshCharts();
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+        done();
+        return;
+    }
+    m_prompter.information(tr("Done"), this);
+    done();
+}
+
+void ProcessedOrdersWindow::showColumnDialog() {
+    ColumnDialog dialog(m_dm, m_prompter,
+                        [this](int column, bool shown) {
+                            setColumnWidth(column, shown ? kOrderColumns[column].designWidth : 0);
+                        },
+                        this);
+    dialog.exec();
+}
+
+QVector<int> ProcessedOrdersWindow::columnWidths() const {
+    QVector<int> widths(kOrderColumnCount, 0);
+    for (int i = 0; i < kOrderColumnCount; ++i)
+        widths[i] = m_list->isColumnHidden(i) ? 0 : m_list->columnWidth(i);
+    return widths;
+}
+
+void ProcessedOrdersWindow::setColumnWidth(int column, int width) {
+    m_list->setColumnHidden(column, width <= 0);
+    if (width > 0)
+        m_list->setColumnWidth(column, width);
+}
+
+QString ProcessedOrdersWindow::countText() const { return m_count->text(); }
+QString ProcessedOrdersWindow::totalText() const { return m_total->text(); }
+
+void ProcessedOrdersWindow::exportList() {
+    const QString path =
+        m_prompter.saveFileName(tr("Export"), tr("Excel workbook (*.xlsx);;CSV (*.csv)"), this);
+    if (path.isEmpty())
+        return;
+    try {
+        exportListTo(path);
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+    }
+}
+
+void ProcessedOrdersWindow::exportListTo(const QString& path) const {
+    // Columns as the header shows them (moved columns in their new place), hidden ones left out.
+    const QHeaderView* header = m_list->horizontalHeader();
+    QList<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!m_list->isColumnHidden(logical))
+            columns << logical;
+    }
+    // Amount columns and the order number are numbers in a spreadsheet.
+    static const QSet<int> numeric{CellOrderNo, 4, 5, 6, 7, 8, 9, 10, CellTotal};
+    report::ExportTable table;
+    table.title = windowTitle();
+    for (int c : columns)
+        table.headers << m_model->headerData(c, Qt::Horizontal).toString();
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        QVariantList row;
+        for (int c : columns) {
+            const QString text = m_model->cell(r, c);
+            const std::optional<double> number = numeric.contains(c) ? parseAmount(text) : std::nullopt;
+            row << (number ? QVariant(*number) : QVariant(text));
+        }
+        table.rows << row;
+    }
+    report::exportTable(table, path);
+}
+
+void ProcessedOrdersWindow::discard() {
+    m_closing = true;
+    // Inside the frame the window sits in a sub-window, which goes with it.
+    QWidget* frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
+    frame->close();
+    frame->deleteLater();
+}
+
+void ProcessedOrdersWindow::closeEvent(QCloseEvent* event) {
+    if (!m_closing) {
+        m_closing = true;
+        try {
+            WorkingTables(m_dm).saveColumnWidths(columnWidths());
+        } catch (const Error& e) {
+            m_prompter.error(e.message(), this);
+        }
+        emit closed();
+    }
+    QWidget::closeEvent(event);
+}
+
+bool ProcessedOrdersWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !m_model->rows().isEmpty())
+        refreshCharts();
+    return QWidget::event(event);
+}
+
+} // namespace quillerby

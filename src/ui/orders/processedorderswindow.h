@@ -1,0 +1,90 @@
+#pragma once
+
+#include "orders/workingorders.h"
+#include "store/pagefetcher.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+class QChartView;
+class QPieSeries;
+
+namespace quillerby {
+
+class BusyIndicator;
+class DataModule;
+class OrderListModel;
+class Prompter;
+
+// "Processed Order": the orders waiting to be processed with their summary and four pie charts, the bulk
+// status actions, the column layout and the export of the list. An MDI child; filled from one retrieval
+// (setOrders). UI thread.
+class ProcessedOrdersWindow : public QWidget {
+    Q_OBJECT
+public:
+    ProcessedOrdersWindow(DataModule& dm, Prompter& prompter, ShopAccess shop, QWidget* parent = nullptr);
+
+    // Closes the window without its closing steps (no widths saved, no closed() signal): it is replaced.
+    void discard();
+
+    // The list, the summary and the charts of a retrieval, with its column layout.
+    void setOrders(const WorkingOrders& orders);
+
+    // Re-runs the summary and the four chart queries (on activation and after an action).
+    void refreshCharts();
+    // "Apply": the chosen bulk action on the checked rows.
+    void applyBulkAction();
+    // "Show/ Hide Column".
+    void showColumnDialog();
+    // "Export": the list as shown (visible columns, current order) to CSV or XLSX, asking for the file.
+    void exportList();
+    // Writes the list as shown to `path` (".xlsx" or CSV); raises Error.
+    void exportListTo(const QString& path) const;
+
+    QTableView* list() const { return m_list; }
+    OrderListModel* model() const { return m_model; }
+    // Width per column as shown (0 = hidden).
+    QVector<int> columnWidths() const;
+    void setColumnWidth(int column, int width);
+    QString countText() const;
+    QString totalText() const;
+    // The slices a chart shows now (0: cities, 1: products, 2: devices, 3: payment methods).
+    QList<ChartSlice> chartSlices(int chart) const { return m_slices.value(chart); }
+
+signals:
+    // "Refresh": the main window runs the retrieval again and replaces this window.
+    void refreshRequested();
+    // The window closed (its column widths are saved by then).
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QWidget* buildBar();
+    QWidget* buildBottom();
+    void setSummary(const WorkingSummary& summary);
+
+    DataModule& m_dm;
+    Prompter& m_prompter;
+    ShopAccess m_shop;
+    OrderListModel* m_model = nullptr;
+    QTableView* m_list = nullptr;
+    QCheckBox* m_selectAll = nullptr;
+    QComboBox* m_actions = nullptr;
+    BusyIndicator* m_busy = nullptr;
+    QPushButton* m_view = nullptr;
+    QLabel* m_count = nullptr;
+    QLabel* m_total = nullptr;
+    QList<QChartView*> m_charts;
+    QList<QList<ChartSlice>> m_slices;
+    bool m_closing = false;
+};
+
+} // namespace quillerby

@@ -1,0 +1,241 @@
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "app/theme.h"
+#include "db/sqlexec.h"
+#include "orders/columndialog.h"
+#include "orders/orderlistmodel.h"
+#include "orders/processedorderswindow.h"
+#include "support/scriptedprompter.h"
+#include "support/shopfixture.h"
+#include "widgets/windowregistry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace quillerby;
+using namespace quillerby::testing;
+
+namespace {
+
+QJsonObject waiting(qint64 id, const QString& total = QStringLiteral("63.00")) {
+    QJsonObject o = order(id, QStringLiteral("processing"), QStringLiteral("2024-03-05T17:42:09"), QString(),
+                          QJsonArray{lineItem("Lamp", 26.25, "52.50", 2, "LAMP")});
+    o["total"] = total;
+    o["currency"] = "SAR";
+    return o;
+}
+
+// A connected shop with three waiting orders, and the program's windows around them.
+struct Fixture : ShopFixture {
+    ScriptedPrompter prompter;
+    WindowRegistry registry;
+    Session session{start()};
+    Session start() {
+        for (qint64 id : {101, 102, 103})
+            server().putOrder(waiting(id, id == 102 ? QStringLiteral("1234.5") : QStringLiteral("63.00")));
+        execSql(db(), QStringLiteral("insert into websites000 (website, consumer_key, consumer_secret) values (:w, 'ck_test', 'cs_test')"),
+                {{"w", access().website}});
+        return createSession(dm, prompter, registry);
+    }
+    Fixture() {
+        main()->resize(1300, 800);
+        main()->show();
+    }
+    MainWindow* main() { return session.mainWindow.get(); }
+    ProcessedOrdersWindow* open() {
+        main()->openProcessingOrders();
+        return qobject_cast<ProcessedOrdersWindow*>(registry.find(QStringLiteral("form2")));
+    }
+    QStringList requests(const QByteArray& method) {
+        QStringList out;
+        for (const auto& r : server().requests())
+            if (r.method == method)
+                out << r.path + (r.body.isEmpty() ? QString() : QLatin1Char(' ') + QString::fromUtf8(r.body));
+        return out;
+    }
+};
+
+template <typename T> T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QLatin1String(name));
+    if (!c)
+        qFatal("no child %s", name);
+    return c;
+}
+
+} // namespace
+
+class TestProcessedOrders : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerUiResources(); }
+
+    // "Processing Orders" opens one window with the list, the summary and the layout; a second one replaces it.
+    void openingAndReplacing() {
+        Fixture f;
+        ProcessedOrdersWindow* w = f.open();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Processed Order"));
+        QCOMPARE(w->model()->rowCount(), 3);
+        QCOMPARE(w->countText(), QStringLiteral("3"));
+        QCOMPARE(w->totalText(), QStringLiteral("1,360.50 SAR"));
+        QVERIFY(w->list()->isColumnHidden(4));
+        QCOMPARE(w->list()->columnWidth(0), 65);
+        QVERIFY(!child<QPushButton>(w, "Button2")->isEnabled()); // "Veiw" waits for the invoices
+        QVERIFY(!child<QPushButton>(w, "Button5")->isVisibleTo(w)); // no accounting integration
+        QVERIFY(!f.main()->findChild<QDialog*>(QStringLiteral("Formloading")));
+        QCOMPARE(w->chartSlices(3).size(), 1);
+        QCOMPARE(w->chartSlices(3)[0].label, QStringLiteral("cod"));
+
+        QPointer<ProcessedOrdersWindow> first = w;
+        QSignalSpy closed(w, &ProcessedOrdersWindow::closed);
+        ProcessedOrdersWindow* second = f.open();
+        QApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(second && second != first);
+        QVERIFY(!first); // freed, without its closing steps
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(f.main()->mdiArea()->subWindowList().size(), 1);
+    }
+
+    // A failed retrieval is told with its cause and leaves no window.
+    void failedRetrievalIsTold() {
+        Fixture f;
+        f.server().setFailure(QStringLiteral("/wp-json/wc/v3/orders"), 500);
+        QVERIFY(!f.open());
+        QCOMPARE(f.prompter.shown.size(), 1);
+        QCOMPARE(f.prompter.shown[0].kind, PromptKind::Error);
+        QVERIFY2(f.prompter.texts()[0].contains(QStringLiteral("500")), qPrintable(f.prompter.texts()[0]));
+        QVERIFY(f.main()->mdiArea()->subWindowList().isEmpty());
+    }
+
+    void bulkActions() {
+        Fixture f;
+        ProcessedOrdersWindow* w = f.open();
+        QVERIFY(w);
+        f.server().clearRequests();
+        // No action chosen, then no row checked.
+        w->applyBulkAction();
+        auto* actions = child<QComboBox>(w, "ComboBoxEx1");
+        actions->setCurrentIndex(1);
+        w->applyBulkAction();
+        QCOMPARE(f.prompter.texts(), (QStringList{"At first please choose an action from the drop down list to execute it",
+                                                  "No order has been selected from the orders list"}));
+        QVERIFY(f.server().requests().isEmpty());
+
+        // On-hold on two checked rows: two requests in list order; the rows stay with their new status.
+        w->model()->setChecked(0, true);
+        w->model()->setChecked(2, true);
+        w->list()->selectRow(1); // highlighted, not checked: never sent
+        w->applyBulkAction();
+        QCOMPARE(f.requests("PUT"), (QStringList{"/wp-json/wc/v3/orders/103 {\"status\":\"on-hold\"}",
+                                                 "/wp-json/wc/v3/orders/101 {\"status\":\"on-hold\"}"}));
+        QCOMPARE(f.prompter.texts().last(), QStringLiteral("Done"));
+        QCOMPARE(w->model()->rowCount(), 3);
+        QCOMPARE(w->model()->cell(0, CellStatus), QStringLiteral("on-hold"));
+        QCOMPARE(w->model()->cell(1, CellStatus), QStringLiteral("processing"));
+
+        // Completed: the changed rows leave the list and the working tables; the summary follows.
+        actions->setCurrentIndex(2);
+        w->model()->setChecked(0, false);
+        w->applyBulkAction(); // 101 only
+        QCOMPARE(w->model()->rowCount(), 2);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from copyfromexcel")), 2);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from copyitems where order_id='101'")), 0);
+        QCOMPARE(w->countText(), QStringLiteral("2"));
+        QCOMPARE(w->totalText(), QStringLiteral("1,297.50 SAR"));
+
+        // A failure half way: the orders before it are changed, nothing leaves the list.
+        f.server().removeOrder(102);
+        actions->setCurrentIndex(0);
+        w->setFocus();
+        w->model()->setAllChecked(true); // 103, 102
+        f.server().clearRequests();
+        w->applyBulkAction();
+        QCOMPARE(f.prompter.shown.last().kind, PromptKind::Error);
+        QVERIFY2(f.prompter.texts().last().contains(QStringLiteral("404")), qPrintable(f.prompter.texts().last()));
+        QCOMPARE(w->model()->rowCount(), 2);
+        QCOMPARE(w->model()->cell(0, CellStatus), QStringLiteral("deleted"));
+        QCOMPARE(f.server().order(103)->value("status").toString(), QStringLiteral("trash"));
+
+        // Trash on everything that is left: the list and the working tables are empty, the total stays.
+        f.server().putOrder(waiting(102));
+        w->model()->setChecked(0, false); // trashed already: a second trash is refused by the shop
+        w->applyBulkAction();
+        QCOMPARE(w->model()->rowCount(), 0);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from copyfromexcel")), 0);
+        QCOMPARE(w->countText(), QStringLiteral("0"));
+        QCOMPARE(w->totalText(), QStringLiteral("1,297.50 SAR"));
+    }
+
+    void selectAllChecksEveryRow() {
+        Fixture f;
+        ProcessedOrdersWindow* w = f.open();
+        child<QCheckBox>(w, "CheckBox1")->setChecked(true);
+        QCOMPARE(w->model()->checkedRows(), (QList<int>{0, 1, 2}));
+        child<QCheckBox>(w, "CheckBox1")->setChecked(false);
+        QVERIFY(w->model()->checkedRows().isEmpty());
+    }
+
+    // The dialog shows the stored layout; a click stores it and the list follows at once; closing the window
+    // saves the widths of the shown columns.
+    void columnDialogAndWidths() {
+        Fixture f;
+        ProcessedOrdersWindow* w = f.open();
+        {
+            ColumnDialog dialog(f.dm, f.prompter, [w](int c, bool shown) {
+                w->setColumnWidth(c, shown ? kOrderColumns[c].designWidth : 0);
+            });
+            QCOMPARE(dialog.checkBox(0)->text(), QStringLiteral("Order No"));
+            QVERIFY(dialog.checkBox(0)->isChecked());
+            QVERIFY(!dialog.checkBox(4)->isChecked());
+            QCOMPARE(dialog.checkBox(5)->geometry().topLeft(), QPoint(10, 30 + 25 * 5));
+            dialog.checkBox(4)->click();
+            QVERIFY(!w->list()->isColumnHidden(4));
+            QCOMPARE(w->list()->columnWidth(4), 52);
+            dialog.checkBox(1)->click();
+            QVERIFY(w->list()->isColumnHidden(1));
+        }
+        QCOMPARE(f.count(QStringLiteral("select count(*) from HiddenColumns000 where ColumnIndex=4 and IsHidden=1")), 1);
+        w->list()->setColumnWidth(2, 180);
+        w->close();
+        QCOMPARE(f.count(QStringLiteral("select LastWidth from HiddenColumns000 where ColumnIndex=2")), 180);
+        QCOMPARE(f.count(QStringLiteral("select LastWidth from HiddenColumns000 where ColumnIndex=1")), 100);
+        ProcessedOrdersWindow* again = f.open();
+        QCOMPARE(again->list()->columnWidth(2), 180);
+        QVERIFY(again->list()->isColumnHidden(1));
+    }
+
+    // The list as shown: visible columns in their order, amounts as numbers.
+    void exportTheList() {
+        Fixture f;
+        ProcessedOrdersWindow* w = f.open();
+        QTemporaryDir dir;
+        const QString csv = dir.path() + QStringLiteral("/orders.csv");
+        f.prompter.fileNames.enqueue(csv);
+        w->exportList();
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // spreadsheet programs then read Arabic right
+        const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], QStringLiteral("\"Order No\",\"Date\",\"Customer\",\"Customer Note\",\"Shipping Total\","
+                                          "\"Total Tax\",\"Total\",\"Phone\",\"Device\",\"State\",\"Addresss\",\"Payment \""));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("102,\"2024-03-05T17:42:09\",\"Ann Lee\"")), qPrintable(lines[2]));
+        QVERIFY2(lines[2].contains(QStringLiteral(",1234.5,\"0500000001\"")), qPrintable(lines[2]));
+
+        const QString xlsx = dir.path() + QStringLiteral("/orders.xlsx");
+        w->exportListTo(xlsx);
+        QFile book(xlsx);
+        QVERIFY(book.open(QIODevice::ReadOnly));
+        QCOMPARE(book.read(2), QByteArray("PK"));
+    }
+};
+
+QUILLERBY_TEST_GUI_MAIN(TestProcessedOrders)
+#include "tst_processedorders.moc"
