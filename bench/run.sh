@@ -16,10 +16,11 @@ shop_pid=""
 cleanup() { [ -n "$shop_pid" ] && kill "$shop_pid" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
-start_shop() { # $1: delay in ms
+start_shop() { # $1: delay in ms, then extra demo shop options
+  local delay=$1; shift
   [ -n "$shop_pid" ] && kill "$shop_pid" 2>/dev/null && wait "$shop_pid" 2>/dev/null || true
   "$BIN/quillerby-demo-shop" --port 0 --key $KEY --secret $SECRET --orders "$ORDERS" --products "$PRODUCTS" \
-    --seed 7 --delay "$1" > "$work/shop.log" 2>&1 &
+    --seed 7 --delay "$delay" "$@" > "$work/shop.log" 2>&1 &
   shop_pid=$!
   URL=""
   for _ in $(seq 1 300); do
@@ -71,12 +72,26 @@ if [ "$DELAYED" = 1 ]; then
   measure r "$BIN/quillerby-bench-download" "$URL" $KEY $SECRET orders 60
 fi
 
+# The orders waiting to be processed: WAITING orders, all in "processing", through the built-in relay
+# (pages of 100), against the raw download of the same pages.
+WAITING=${WAITING:-2000}
+ORDERS=$WAITING start_shop 0 --waiting "$WAITING"
+for _ in $(seq 1 "$RUNS"); do
+  fresh_home
+  measure f "$BIN/quillerby-cli" --home "$HOME_DIR" retrieve
+  measure g "$BIN/quillerby-bench-download" "$URL" $KEY $SECRET orders 100
+done
+
 echo "Demo shop: $ORDERS orders, $PRODUCTS products, 127.0.0.1; medians of $RUNS runs (peak: the highest)"
 report a "(a) first full order sync"
 report b "(b) raw download of the same pages"
 report c "(c) second order sync, nothing new"
 report d "(d) product sync"
 printf 'ratio (a)/(b): %.2f\n' "$(echo "$W_a / $W_b" | bc -l)"
+echo "Demo shop: $WAITING orders waiting to be processed"
+report f "(f) retrieval of the waiting orders"
+report g "(g) raw download of the same pages"
+printf 'ratio (f)/(g): %.2f\n' "$(echo "$W_f / $W_g" | bc -l)"
 if [ "$DELAYED" = 1 ]; then
   report e "(e) first full order sync, shop delay 200 ms"
   report r "    raw download, shop delay 200 ms"

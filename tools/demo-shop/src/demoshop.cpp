@@ -246,7 +246,7 @@ DemoShop::Private::Private(DemoShopOptions o) : options(std::move(o)) {
         return;
     }
     generator = std::make_unique<ShopGenerator>(options.seed, now, offset);
-    generator->generate(options.products, options.orders, products, orders);
+    generator->generate(options.products, options.orders, products, orders, options.waiting);
     currency = ShopGenerator::currency();
     setSettings(QJsonDocument::fromJson(ShopGenerator::generalSettings(currency)).array());
 }

@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
         {QStringLiteral("cert-key"), QStringLiteral("PEM private key for --tls."), QStringLiteral("FILE")},
         {QStringLiteral("orders"), QStringLiteral("Number of generated orders."), QStringLiteral("N"),
          QStringLiteral("0")},
+        {QStringLiteral("waiting"), QStringLiteral("The newest N generated orders wait in \"processing\" "
+                                                   "(default: a share of the generator's choosing)."),
+         QStringLiteral("N"), QStringLiteral("-1")},
         {QStringLiteral("products"), QStringLiteral("Number of generated products."), QStringLiteral("M"),
          QStringLiteral("0")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the generated data."), QStringLiteral("S"),
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
         usageError(QStringLiteral("--tls needs --cert and --cert-key"));
     options.orders = intOption(parser, QStringLiteral("orders"), 0, 10'000'000);
     options.products = intOption(parser, QStringLiteral("products"), 0, 10'000'000);
+    options.waiting = intOption(parser, QStringLiteral("waiting"), -1, 10'000'000);
     bool seedOk = false;
     options.seed = parser.value(QStringLiteral("seed")).toUInt(&seedOk);
     if (!seedOk)

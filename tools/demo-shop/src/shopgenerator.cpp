@@ -531,10 +531,11 @@ QByteArray ShopGenerator::address2(const Customer& c) const {
     return (c.arabic ? QByteArray("شقة ") : QByteArray("Apt ")) + QByteArray::number(c.apartment);
 }
 
-void ShopGenerator::generate(int productCount, int orderCount, RecordStore& products, RecordStore& orders) {
+void ShopGenerator::generate(int productCount, int orderCount, RecordStore& products, RecordStore& orders,
+                             int waiting) {
     // Line items need products even when the shop serves none: an internal catalogue then stands in.
     generateCatalogue(productCount > 0 ? productCount : 40, productCount > 0 ? &products : nullptr);
-    generateOrders(orderCount, orders);
+    generateOrders(orderCount, orders, waiting);
 }
 
 void ShopGenerator::generateCatalogue(int total, RecordStore* served) {
@@ -748,7 +749,7 @@ void ShopGenerator::generateCatalogue(int total, RecordStore* served) {
         served->assign(std::move(records));
 }
 
-void ShopGenerator::generateOrders(int total, RecordStore& store) {
+void ShopGenerator::generateOrders(int total, RecordStore& store, int requestedWaiting) {
     m_oldShopBefore = m_now - 2 * 365 * kDay;
     store.setRenderer([this](const Record& r, const QString& status) { return renderOrder(r, status); });
     if (total <= 0) {
@@ -781,7 +782,9 @@ void ShopGenerator::generateOrders(int total, RecordStore& store) {
     for (int i = 0; i < 7; ++i)
         codes[i] = store.statusCode(QString::fromLatin1(names[i]));
     // The orders still waiting for the owner are the newest ones.
-    const int waiting = std::clamp(total / 10, 3, 400);
+    static const int allWaiting[] = {0, 0, 0, 0, 0, 0, 1};
+    const bool exact = requestedWaiting >= 0;
+    const int waiting = exact ? std::min(requestedWaiting, total) : std::clamp(total / 10, 3, 400);
 
     std::vector<Record> records(static_cast<size_t>(total));
     m_recipes.resize(size_t(total));
@@ -791,7 +794,7 @@ void ShopGenerator::generateOrders(int total, RecordStore& store) {
     for (int i = 0; i < total; ++i) {
         const qint64 created = times[size_t(i)];
         id += 1 + rng.below(3);
-        const int s = rng.weighted(i >= total - waiting          ? newestWeights
+        const int s = rng.weighted(i >= total - waiting          ? (exact ? allWaiting : newestWeights)
                                    : created > m_now - 30 * kDay ? lastMonthWeights
                                                                  : weights);
         qint64 modified = created;

@@ -23,7 +23,9 @@ public:
 
     // Fills `products` with `productCount` rendered products and `orders` with `orderCount` order
     // recipes; installs the order renderer on `orders`. The generator must outlive `orders`.
-    void generate(int productCount, int orderCount, RecordStore& products, RecordStore& orders);
+    // `waiting` >= 0: exactly that many of the newest orders are "processing"; -1: a share of the
+    // generator's choosing.
+    void generate(int productCount, int orderCount, RecordStore& products, RecordStore& orders, int waiting = -1);
 
     QByteArray renderOrder(const Record& record, const QString& status) const;
 
@@ -37,7 +39,7 @@ public:
 private:
     // `count` products; with `served`, they are also rendered into it (else only line items use them).
     void generateCatalogue(int count, RecordStore* served);
-    void generateOrders(int count, RecordStore& orders);
+    void generateOrders(int count, RecordStore& orders, int waiting);
     int newCustomer(Prng& rng, qint64 lastActive);
     // Customer details as UTF-8, composed on demand from the customer's small record.
     QByteArray firstName(const Customer& c) const;

@@ -27,6 +27,9 @@ struct DemoShopOptions {
     bool tls = false;        // HTTPS with certFile / certKeyFile (PEM)
     QString certFile, certKeyFile;
     int orders = 0, products = 0; // generated data
+    // The newest generated orders still waiting ("processing"): -1 lets the generator choose a share of its
+    // own (about one in thirteen, at most 300); N >= 0 makes exactly the newest N (at most `orders`) wait.
+    int waiting = -1;
     quint32 seed = 1;
     // Generated dates end a little before this shop-time moment; invalid: the current time. Pin it to
     // get byte-identical data on every run.
