@@ -41,3 +41,9 @@ INSERT INTO copyitems SELECT * FROM [{local}].dbo.copyitems; INSERT INTO copyfro
 
 -- name: accounting_clear_working_tables
 delete from copyitems; delete from copyfromexcel;
+
+-- name: order_savepoint
+SAVE TRANSACTION qv_order
+
+-- name: order_savepoint_rollback
+ROLLBACK TRANSACTION qv_order

@@ -45,3 +45,12 @@ DETACH DATABASE qvlocal;
 
 -- name: accounting_detach_local
 DETACH DATABASE qvlocal
+
+-- name: order_savepoint
+SAVEPOINT qv_order
+
+-- name: order_savepoint_release
+RELEASE qv_order
+
+-- name: order_savepoint_rollback
+ROLLBACK TO qv_order

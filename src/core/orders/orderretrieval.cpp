@@ -2,8 +2,8 @@
 
 #include "common/amounts.h"
 #include "common/error.h"
-#include "common/offthread.h"
 #include "config/datamodule.h"
+#include "db/catalogue.h"
 #include "db/schema.h"
 #include "db/sqlexec.h"
 #include "orders/taxsplit.h"
@@ -11,6 +11,15 @@
 #include "store/shopclient.h"
 
 #include <QFileInfo>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <deque>
+#include <exception>
+#include <memory>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -52,6 +61,21 @@ public:
 
 private:
     QString fmt(double v) const { return m_dm.formatStoredAmount(v); }
+
+    // Inside the page's transaction each order is written under a savepoint of its own: a failing statement
+    // undoes that order alone, the orders before it are kept.
+    template <typename F> void inSavepoint(F&& work) {
+        const Catalogue& sql = m_dm.catalogue();
+        execSql(m_db, sql.statement(QStringLiteral("order_savepoint")));
+        try {
+            work();
+        } catch (...) {
+            execSql(m_db, sql.statement(QStringLiteral("order_savepoint_rollback")));
+            throw;
+        }
+        if (sql.contains(QStringLiteral("order_savepoint_release")))
+            execSql(m_db, sql.statement(QStringLiteral("order_savepoint_release")));
+    }
 
     DataModule& m_dm;
     TaxMode m_mode;
@@ -241,7 +265,7 @@ WorkingOrderRow OrderWriter::write(const JsonValue& order) {
             const QString key = QLatin1String(name);
             m_insertOrder.bind(key, v.contains(key) ? v.value(key) : none);
         }
-        inTransaction(m_db, [&] {
+        inSavepoint([&] {
             m_insertOrder.exec();
             for (const Item& item : items) {
                 m_insertItem.bind(QStringLiteral("order_id"), id)
@@ -272,6 +296,34 @@ WorkingOrderRow OrderWriter::write(const JsonValue& order) {
     return row;
 }
 
+OrderWriter makeWriter(DataModule& dm) {
+    const TaxMode mode = taxMode(dm.settings().programWillProcessTax);
+    return OrderWriter(dm, mode, mode == TaxMode::Own ? TaxFactors::read(dm.local(), dm.catalogue()) : TaxFactors());
+}
+
+// One transaction per batch (a page); an order that fails leaves the orders before it written.
+void writeBatch(DataModule& dm, OrderWriter& writer, const QList<JsonValue>& orders, QList<WorkingOrderRow>& rows,
+                const RetrievalProgress& progress) {
+    QSqlDatabase db = dm.local();
+    const bool transaction = db.transaction();
+    try {
+        for (const JsonValue& order : orders) {
+            if (progress.step)
+                progress.step();
+            rows.append(writer.write(order));
+        }
+    } catch (...) {
+        if (transaction && !db.commit())
+            db.rollback();
+        throw;
+    }
+    if (transaction && !db.commit()) {
+        const QString why = db.lastError().text();
+        db.rollback();
+        throw Error(why);
+    }
+}
+
 } // namespace
 
 OrderRetrieval::OrderRetrieval(DataModule& dm, ShopAccess shop, QString relayUrl)
@@ -293,17 +345,9 @@ QString OrderRetrieval::deviceText(const QString& userAgent) {
 QList<WorkingOrderRow> OrderRetrieval::store(const JsonValue& orders, const RetrievalProgress& progress) {
     if (!orders.isArray())
         throw Error(QStringLiteral("The answer is not a list of orders."));
-    const TaxMode mode = taxMode(m_dm.settings().programWillProcessTax);
-    const TaxFactors factors =
-        mode == TaxMode::Own ? TaxFactors::read(m_dm.local(), m_dm.catalogue()) : TaxFactors();
-    OrderWriter writer(m_dm, mode, factors);
+    OrderWriter writer = makeWriter(m_dm);
     QList<WorkingOrderRow> rows;
-    rows.reserve(orders.size());
-    for (const JsonValue& order : orders.elements()) {
-        if (progress.step)
-            progress.step();
-        rows.append(writer.write(order));
-    }
+    writeBatch(m_dm, writer, orders.elements(), rows, progress);
     return rows;
 }
 
@@ -322,20 +366,66 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
         SchemaInstaller(sql).installCopyTables(m_dm.accounting());
         execBatch(m_dm.accounting(), sql.statement(QStringLiteral("accounting_clear_working_tables")));
     }
+    OrderWriter writer = makeWriter(m_dm);
     for (int i = 0; i < 5; ++i) // client set-up steps, as the loading window has always shown them
         step();
 
+    // The download runs on a thread of its own and hands over each page as it arrives; this thread writes
+    // the pages it has meanwhile, so the writing hides behind the shop's answer time.
+    struct Handover {
+        QMutex mutex;
+        QWaitCondition changed;
+        std::deque<QList<JsonValue>> pages;
+        bool done = false;
+        std::exception_ptr error;
+    };
+    auto handover = std::make_shared<Handover>();
     const ShopAccess shop = m_shop;
     const QString relayUrl = m_relayUrl;
-    const JsonValue orders = runOffThread<JsonValue>(
-        [shop, relayUrl] {
-            RelayClient relay(relayUrl, shop.network);
-            return relay.fetchProcessingOrders(shop.key, shop.secret, shop.website);
-        },
-        progress.idle);
+    std::unique_ptr<QThread> download(QThread::create([handover, shop, relayUrl] {
+        try {
+            RelayClient(relayUrl, shop.network)
+                .fetchProcessingOrders(shop.key, shop.secret, shop.website, [&](QList<JsonValue> orders) {
+                    QMutexLocker lock(&handover->mutex);
+                    handover->pages.push_back(std::move(orders));
+                    handover->changed.wakeAll();
+                });
+        } catch (...) {
+            QMutexLocker lock(&handover->mutex);
+            handover->error = std::current_exception();
+        }
+        QMutexLocker lock(&handover->mutex);
+        handover->done = true;
+        handover->changed.wakeAll();
+    }));
+    download->start();
+    const auto finishDownload = qScopeGuard([&] { download->wait(); });
 
     WorkingOrders result;
-    result.rows = store(orders, progress);
+    for (;;) {
+        QList<JsonValue> page;
+        {
+            QMutexLocker lock(&handover->mutex);
+            while (handover->pages.empty() && !handover->done) {
+                if (progress.idle) {
+                    handover->changed.wait(&handover->mutex, 15);
+                    lock.unlock();
+                    progress.idle();
+                    lock.relock();
+                } else {
+                    handover->changed.wait(&handover->mutex);
+                }
+            }
+            if (handover->pages.empty()) {
+                if (handover->error)
+                    std::rethrow_exception(handover->error);
+                break;
+            }
+            page = std::move(handover->pages.front());
+            handover->pages.pop_front();
+        }
+        writeBatch(m_dm, writer, page, result.rows, progress);
+    }
 
     if (integrated) {
         if (m_dm.engine() == Engine::MsSql) {

@@ -456,23 +456,32 @@ void RelayClient::registerCredentials(const QString& consumerKey, const QString&
 
 JsonValue RelayClient::fetchProcessingOrders(const QString& consumerKey, const QString& consumerSecret,
                                              const QString& website) {
-    if (isBuiltIn())
-        return fetchFromShop(consumerKey, consumerSecret, website);
+    QList<JsonValue> all;
+    fetchProcessingOrders(consumerKey, consumerSecret, website, [&all](QList<JsonValue> orders) { all += orders; });
+    return JsonValue::fromArray(std::move(all));
+}
+
+void RelayClient::fetchProcessingOrders(const QString& consumerKey, const QString& consumerSecret,
+                                        const QString& website,
+                                        const std::function<void(QList<JsonValue>)>& onOrders) {
+    if (isBuiltIn()) {
+        fetchFromShop(consumerKey, consumerSecret, website, onOrders);
+        return;
+    }
     ShopClient relay(m_base, QString(), QString(), ShopOperation::Relay, m_settings);
     const ShopResponse response = relay.post(relay.uri(QStringLiteral("/api/orders")),
                                              requestBody(consumerKey, consumerSecret, website));
     JsonValue orders = response.json();
     if (!orders.isArray())
         throw Error(tr("The relay service's answer is not a list of orders."));
-    return orders;
+    onOrders(orders.elements());
 }
 
-JsonValue RelayClient::fetchFromShop(const QString& consumerKey, const QString& consumerSecret,
-                                     const QString& website) {
+void RelayClient::fetchFromShop(const QString& consumerKey, const QString& consumerSecret, const QString& website,
+                                const std::function<void(QList<JsonValue>)>& onOrders) {
     // The built-in relay stands in for the relay service, so its requests carry the relay's user agent.
     ShopClient shop(website, consumerKey, consumerSecret, ShopOperation::Relay, m_settings);
     constexpr int perPage = 100;
-    QList<JsonValue> orders;
     QSet<QString> seen;
     int pages = 0;
     for (int page = 1;; ++page) {
@@ -489,22 +498,23 @@ JsonValue RelayClient::fetchFromShop(const QString& consumerKey, const QString& 
 
         // An order that turns "processing" while we page moves the later ones down a place; the one pushed
         // over a page boundary then comes twice.
-        int added = 0;
+        QList<JsonValue> orders;
         for (const JsonValue& order : list.elements()) {
             const QString id = order.isObject() ? optionalText(order, u"id") : QString();
             if (!id.isEmpty() && seen.contains(id))
                 continue;
             seen.insert(id);
             orders.append(order);
-            ++added;
         }
+        const qsizetype added = orders.size();
+        if (added > 0)
+            onOrders(std::move(orders));
         // Some hosts strip the paging headers: then a full page means there may be more. A page with
         // nothing new ends the walk either way, so a shop that ignores "page" cannot keep us looping.
         const bool more = pages > 0 ? page < pages : list.size() >= perPage;
         if (!more || added == 0)
             break;
     }
-    return JsonValue::fromArray(std::move(orders));
 }
 
 } // namespace quillerby

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -156,6 +157,11 @@ public:
     // page, each order once). Raises Error when a request fails or an answer is not a JSON array.
     JsonValue fetchProcessingOrders(const QString& consumerKey, const QString& consumerSecret,
                                     const QString& website);
+    // The same orders handed over as they arrive, a page at a time for the built-in relay, in order and each
+    // order once; `onOrders` runs on the calling thread. Raises Error as above (after the pages before the
+    // failing request were handed over).
+    void fetchProcessingOrders(const QString& consumerKey, const QString& consumerSecret, const QString& website,
+                               const std::function<void(QList<JsonValue>)>& onOrders);
 
     // The request body of both relay calls: three lines joined by CR LF, no spaces, the values JSON-escaped:
     // {"consumer_key":"K",  /  "consumer_secret":"S",  /  "website_name":"W"}  (UTF-8).
@@ -163,8 +169,8 @@ public:
                                   const QString& website);
 
 private:
-    JsonValue fetchFromShop(const QString& consumerKey, const QString& consumerSecret,
-                            const QString& website);
+    void fetchFromShop(const QString& consumerKey, const QString& consumerSecret, const QString& website,
+                       const std::function<void(QList<JsonValue>)>& onOrders);
 
     QString m_base;
     NetworkSettings m_settings;
