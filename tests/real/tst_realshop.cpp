@@ -12,6 +12,8 @@
 #include "store/ordersync.h"
 #include "store/productsync.h"
 #include "store/shopclient.h"
+#include "orders/orderretrieval.h"
+#include "orders/statusactions.h"
 #include "store/storetest.h"
 #include "support/testhome.h"
 
@@ -767,6 +769,22 @@ void TestRealShop::processingOrdersComeFromTheShop() {
         reported << v.toObject()["id"].toInteger();
     QVERIFY(!reported.isEmpty());
     QCOMPARE(fetched, reported); // newest first, each once
+
+    // The retrieval writes them into the working tables, with the shop's tax lines; the list is the shop's.
+    const WorkingOrders working = OrderRetrieval(home.dm, access(link, home), QString()).run();
+    QList<qint64> listed;
+    for (const WorkingOrderRow& row : working.rows)
+        listed << row.orderId().toLongLong();
+    QCOMPARE(listed, reported);
+    QCOMPARE(count(home.dm.local(), QStringLiteral("select count(*) from copyfromexcel")), int(reported.size()));
+    QVERIFY(count(home.dm.local(), QStringLiteral("select count(*) from OrderProductsTaxes")) > 0);
+    QCOMPARE(working.summary.orders, int(reported.size()));
+
+    // "Apply" on one of them: the shop sees the new status.
+    const QString first = working.rows.first().orderId();
+    applyStatusAction(access(link, home), StatusAction::OnHold, {first}, {});
+    QCOMPARE(m_api->order(first.toLongLong())["status"].toString(), QStringLiteral("on-hold"));
+    applyStatusAction(access(link, home), StatusAction::Completed, {first}, {});
 }
 
 void TestRealShop::statusActionsAndTheNextSync_data() {
