@@ -60,7 +60,7 @@ void bindSqlite(sqlite3_stmt* stmt, const QVariantMap& params) {
     }
 }
 
-// Qt turns ":name" placeholders into "?" itself for ODBC, and its scan knows quotes but not comments: an
+// Qt scans a statement for ":name" placeholders itself, and its scan knows quotes but not comments: an
 // apostrophe in a "--" comment would hide every later placeholder. Comments go before such a text is
 // prepared; quoted text, bracketed names and comments inside them stay.
 QString withoutLineComments(const QString& sql) {
@@ -91,9 +91,7 @@ QString withoutLineComments(const QString& sql) {
     return out;
 }
 
-QString preparable(const QSqlDatabase& db, const QString& sql) {
-    return db.driverName() == QLatin1String("QSQLITE") ? sql : withoutLineComments(sql);
-}
+QString preparable(const QSqlDatabase&, const QString& sql) { return withoutLineComments(sql); }
 
 // A server batch reports its statements one after the other (row counts of SET and INSERT first); the
 // caller wants the first one that has rows. An error in a later statement is raised.

@@ -1,0 +1,264 @@
+#include "accounting/accountingposting.h"
+
+#include "common/amounts.h"
+#include "common/error.h"
+#include "config/datamodule.h"
+#include "db/sqlexec.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace quillerby {
+
+namespace {
+
+const QString kZeroGuid = QStringLiteral("00000000-0000-0000-0000-000000000000");
+
+QString newGuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// A GUID as the server hands it back, in the form it accepts again; empty for NULL.
+QString guidText(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QUuid)
+        return v.toUuid().toString(QUuid::WithoutBraces);
+    if (v.typeId() == QMetaType::QByteArray && v.toByteArray().size() == 16)
+        return QUuid::fromRfc4122(v.toByteArray()).toString(QUuid::WithoutBraces);
+    QString s = v.toString().trimmed();
+    if (s.startsWith(QLatin1Char('{')) && s.endsWith(QLatin1Char('}')))
+        s = s.mid(1, s.size() - 2);
+    return s.toLower();
+}
+
+bool isNullGuid(const QString& guid) { return guid.isEmpty() || guid == kZeroGuid; }
+
+QVariant guidParameter(const QString& guid) {
+    return guid.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(guid);
+}
+
+double amountOf(const QVariant& v, const QString& orderId, const char* what) {
+    if (v.isNull())
+        return 0;
+    const auto n = parseAmount(v.toString());
+    if (!n)
+        throw Error(QStringLiteral("Order %1: \"%2\" is not an amount (%3).").arg(orderId, v.toString(), QLatin1String(what)));
+    return *n;
+}
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+} // namespace
+
+AccountingPosting::AccountingPosting(DataModule& dm) : m_dm(dm) {}
+
+QString AccountingPosting::storeSkuHeader() {
+    return QStringLiteral("The following products do not have an SKU in\rThe online store:\r");
+}
+
+QString AccountingPosting::storeSkuWarning() const {
+    QSqlQuery q = execSql(m_dm.accounting(), m_dm.catalogue().statement(QStringLiteral("accounting_store_sku_check")),
+                          {{QStringLiteral("sku"), QString(QLatin1String(""))}});
+    QString lines;
+    while (q.next())
+        lines += text(q.value(0)) + QStringLiteral(" in order No ") + text(q.value(2)) + QLatin1Char('\r');
+    if (lines.isEmpty())
+        return {};
+    return storeSkuHeader() + lines + QStringLiteral("Please add an SKU for these products first and") +
+           QLatin1Char('\r') + QStringLiteral("then update the list of ordrs again");
+}
+
+std::optional<QString> AccountingPosting::materialProblem() const {
+    QSqlQuery q = execSql(m_dm.accounting(), m_dm.catalogue().statement(QStringLiteral("accounting_material_check")));
+    QString lines;
+    int count = 0;
+    while (q.next()) {
+        ++count;
+        lines += text(q.value(1)) + QLatin1Char(' ') + text(q.value(0)) + QStringLiteral(" in order No ") +
+                 text(q.value(2)) + QStringLiteral("\r\r");
+    }
+    if (count == 0)
+        return std::nullopt;
+    if (count >= 12)
+        return tooManyText();
+    return QStringLiteral("The following products do not have  SKU in\rAl-Ameen Accounting system:\r\r") + lines +
+           QStringLiteral("Please add  SKU for these products  and") + QLatin1Char('\r') +
+           QStringLiteral("then update the list of orders again");
+}
+
+int AccountingPosting::standInLogCount() const {
+    return scalar(m_dm.accounting(), m_dm.catalogue().statement(QStringLiteral("accounting_standin_log_count"))).toInt();
+}
+
+QList<PostedOrder> AccountingPosting::post(const QStringList& orderIds,
+                                           const std::function<void(const PostedOrder&)>& posted) {
+    const QSqlDatabase acc = m_dm.accounting();
+    const QSqlDatabase local = m_dm.local();
+    const Catalogue& sql = m_dm.catalogue();
+    const auto first = [&](const char* name, const QVariantMap& params = {}) {
+        QSqlQuery q = execSql(acc, sql.statement(QLatin1String(name)), params);
+        QVariantList row;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+        return row;
+    };
+
+    const ConnectionParams config = m_dm.storedParamsOrDefaults();
+    const bool ownAccounts = config.cbUnique != 0;
+
+    // The bill type and its defaults, with the first currency and store where it names none.
+    const QVariantList billType = first("accounting_bill_type");
+    if (billType.isEmpty())
+        throw Error(QStringLiteral("The accounting database has no bill type with Type 1 and SortNum 2."));
+    const QString typeGuid = guidText(billType[0]);
+    QString currency = guidText(billType[1]);
+    QString store = guidText(billType[2]);
+    const QString extraAccount = guidText(billType[4]);
+    const QString cashAccount = guidText(billType[5]);
+    if (isNullGuid(currency)) {
+        const QVariantList c = first("accounting_currencies");
+        currency = c.isEmpty() ? QString() : guidText(c[0]);
+    }
+    if (isNullGuid(store)) {
+        const QVariantList s = first("accounting_stores");
+        store = s.isEmpty() ? QString() : guidText(s[0]);
+    }
+    const QVariantList user = first("accounting_users");
+    const QString userGuid = user.isEmpty() ? QString() : guidText(user[0]);
+    QString parentAccount, finalGuid;
+    if (!config.customerChildAccount.isEmpty()) {
+        const QVariantList a = first("accounting_account_by_code", {{QStringLiteral("code"), config.customerChildAccount}});
+        parentAccount = a.isEmpty() ? QString() : guidText(a[0]);
+    }
+    if (!config.customerAccount.isEmpty()) {
+        const QVariantList a = first("accounting_account_by_code", {{QStringLiteral("code"), config.customerAccount}});
+        finalGuid = a.isEmpty() ? QString() : guidText(a[1]);
+    }
+    // The next account code continues after the highest numeric code under the parent account.
+    qlonglong counter = 0;
+    if (!parentAccount.isEmpty()) {
+        QSqlQuery q = execSql(acc, sql.statement(QStringLiteral("accounting_child_codes")),
+                              {{QStringLiteral("parent"), parentAccount}});
+        while (q.next())
+            counter = std::max(counter, q.value(0).toString().trimmed().toLongLong());
+    }
+
+    execBatch(acc, sql.statement(QStringLiteral("accounting_triggers_disable")));
+    QList<PostedOrder> results;
+    try {
+        for (const QString& orderId : orderIds) {
+            ++counter;
+            QSqlQuery o = execSql(local, sql.statement(QStringLiteral("accounting_working_order")),
+                                  {{QStringLiteral("id"), orderId}});
+            if (!o.next())
+                throw Error(QStringLiteral("Order %1 is not among the orders of the last retrieval.").arg(orderId));
+            const QVariant postDate = o.value(0);
+            const QString mobile = text(o.value(1));
+            const bool billing = !o.value(2).isNull();
+            const QString customer = billing ? text(o.value(2)) + QLatin1Char(' ') + text(o.value(3)) : QString();
+            const QString email = text(o.value(4));
+            const QString city = text(o.value(5));
+            const QString address = billing ? text(o.value(6)) + QLatin1Char(' ') + text(o.value(7)) : QString();
+            const double shipping = amountOf(o.value(8), orderId, "shipping total");
+            const double total = amountOf(o.value(9), orderId, "total");
+            o.finish();
+
+            PostedOrder result{orderId, 0};
+            try {
+                inTransaction(acc, [&] {
+                    const QVariantList found = first("accounting_customer_by_mobile", {{QStringLiteral("mobile"), mobile}});
+                    const bool known = !found.isEmpty();
+                    const QString accountGuid = known ? guidText(found[0]) : newGuid();
+                    const QString customerGuid = known ? guidText(found[1]) : newGuid();
+                    const QString customerName = customer + QStringLiteral("  ") + mobile;
+                    if (ownAccounts && !known)
+                        execSql(acc, sql.statement(QStringLiteral("accounting_account_add")),
+                                {{QStringLiteral("guid"), accountGuid},
+                                 {QStringLiteral("name"), customerName},
+                                 {QStringLiteral("latinName"), customerName},
+                                 {QStringLiteral("code"), QString::number(counter)},
+                                 {QStringLiteral("Parentguid"), guidParameter(parentAccount)},
+                                 {QStringLiteral("finalguid"), guidParameter(finalGuid)}});
+                    const int customerNumber = first("accounting_next_customer_number").value(0).toInt();
+                    if (ownAccounts && !known)
+                        execSql(acc, sql.statement(QStringLiteral("accounting_customer_insert")),
+                                {{QStringLiteral("guid"), customerGuid},
+                                 {QStringLiteral("number"), customerNumber},
+                                 {QStringLiteral("customername"), customerName},
+                                 {QStringLiteral("latinname"), customer},
+                                 {QStringLiteral("mobile"), mobile},
+                                 {QStringLiteral("email"), email},
+                                 {QStringLiteral("city"), city},
+                                 {QStringLiteral("accountguid"), accountGuid},
+                                 {QStringLiteral("area"), address}});
+                    if (first("accounting_bill_count_for_order", {{QStringLiteral("order_id"), orderId}}).value(0).toInt() > 0)
+                        return;
+                    const QString billGuid = newGuid();
+                    const int billNumber = first("accounting_next_bill_number").value(0).toInt();
+                    const QString notes = mobile + QStringLiteral(" | ") + city + QStringLiteral(" |") + address +
+                                          QStringLiteral(" |");
+                    execSql(acc, sql.statement(QStringLiteral("accounting_bill_insert")),
+                            {{QStringLiteral("guid"), billGuid},
+                             {QStringLiteral("number"), billNumber},
+                             {QStringLiteral("cust_name"), customer},
+                             {QStringLiteral("date"), postDate},
+                             {QStringLiteral("notes"), notes},
+                             {QStringLiteral("type_inv_guid"), guidParameter(typeGuid)},
+                             {QStringLiteral("custguid"), ownAccounts ? customerGuid : kZeroGuid},
+                             {QStringLiteral("currencyguid"), guidParameter(currency)},
+                             {QStringLiteral("storeguid"), guidParameter(store)},
+                             {QStringLiteral("custaccguid"), guidParameter(ownAccounts ? accountGuid : cashAccount)},
+                             {QStringLiteral("userguid"), guidParameter(userGuid)},
+                             {QStringLiteral("total"), total},
+                             {QStringLiteral("paytype"), ownAccounts ? 1 : 0},
+                             {QStringLiteral("order_id"), orderId}});
+                    struct Line {
+                        QString order;
+                        double qty, price, vat;
+                        QString material;
+                    };
+                    QList<Line> lines;
+                    {
+                        QSqlQuery items = execSql(acc, sql.statement(QStringLiteral("accounting_bill_items")),
+                                                  {{QStringLiteral("order_id"), orderId}});
+                        while (items.next())
+                            lines.append({text(items.value(0)), amountOf(items.value(1), orderId, "quantity"),
+                                          amountOf(items.value(2), orderId, "price"),
+                                          amountOf(items.value(3), orderId, "vat ratio"), guidText(items.value(4))});
+                    }
+                    for (const Line& l : lines)
+                        execSql(acc, sql.statement(QStringLiteral("accounting_bill_item_insert")),
+                                {{QStringLiteral("order"), l.order},
+                                 {QStringLiteral("qty"), l.qty},
+                                 {QStringLiteral("price"), l.price},
+                                 {QStringLiteral("guid"), newGuid()},
+                                 {QStringLiteral("matguid"), guidParameter(l.material)},
+                                 {QStringLiteral("parentguid"), billGuid},
+                                 {QStringLiteral("vatratio"), l.vat},
+                                 {QStringLiteral("storeguid"), guidParameter(store)},
+                                 {QStringLiteral("currencyguid"), guidParameter(currency)}});
+                    execSql(acc, sql.statement(QStringLiteral("accounting_bill_extra_insert")),
+                            {{QStringLiteral("extra"), shipping},
+                             {QStringLiteral("guid"), newGuid()},
+                             {QStringLiteral("parentguid"), billGuid},
+                             {QStringLiteral("accountguid"), guidParameter(extraAccount)},
+                             {QStringLiteral("currencyguid"), guidParameter(currency)}});
+                    result.billNumber = billNumber;
+                });
+            } catch (const Error& e) {
+                throw Error(QStringLiteral("Order %1: %2").arg(orderId, e.message()));
+            }
+            results.append(result);
+            if (posted)
+                posted(result);
+        }
+    } catch (...) {
+        execBatch(acc, sql.statement(QStringLiteral("accounting_triggers_enable")));
+        throw;
+    }
+    execBatch(acc, sql.statement(QStringLiteral("accounting_triggers_enable")));
+    return results;
+}
+
+} // namespace quillerby
