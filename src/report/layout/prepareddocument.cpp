@@ -1,0 +1,130 @@
+#include "report/layout/prepareddocument.h"
+
+#include "core/common/error.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace quillerby::report {
+
+namespace {
+
+const quint32 kMagic = 0x51505244; // "QPRD"
+const quint16 kVersion = 1;
+
+QDataStream& operator<<(QDataStream& s, const TextStyle& t) {
+    return s << t.fontFamily << t.fontSize << t.bold << t.italic << t.color << qint8(t.hAlign)
+             << qint8(t.vAlign) << t.rightToLeft << t.wordWrap;
+}
+
+QDataStream& operator>>(QDataStream& s, TextStyle& t) {
+    qint8 h = 0, v = 0;
+    s >> t.fontFamily >> t.fontSize >> t.bold >> t.italic >> t.color >> h >> v >> t.rightToLeft >> t.wordWrap;
+    if (h < 0 || h > 3 || v < 0 || v > 2)
+        s.setStatus(QDataStream::ReadCorruptData);
+    t.hAlign = HAlign(h);
+    t.vAlign = VAlign(v);
+    return s;
+}
+
+QDataStream& operator<<(QDataStream& s, const PreparedItem& i) {
+    return s << qint8(i.kind) << i.name << i.rect << i.line << i.text << i.value << i.numberFormat << i.style
+             << qint32(i.frame) << i.lineWidth << i.lineColor << i.fill << i.imageData << i.keepAspect;
+}
+
+QDataStream& operator>>(QDataStream& s, PreparedItem& i) {
+    qint8 kind = 0;
+    qint32 frame = 0;
+    s >> kind >> i.name >> i.rect >> i.line >> i.text >> i.value >> i.numberFormat >> i.style >> frame >>
+        i.lineWidth >> i.lineColor >> i.fill >> i.imageData >> i.keepAspect;
+    if (kind < 0 || kind > 3)
+        s.setStatus(QDataStream::ReadCorruptData);
+    i.kind = PreparedItem::Kind(kind);
+    i.frame = frame;
+    return s;
+}
+
+} // namespace
+
+bool TextStyle::operator==(const TextStyle& o) const {
+    return fontFamily == o.fontFamily && fontSize == o.fontSize && bold == o.bold && italic == o.italic &&
+           color == o.color && hAlign == o.hAlign && vAlign == o.vAlign && rightToLeft == o.rightToLeft &&
+           wordWrap == o.wordWrap;
+}
+
+bool PreparedItem::operator==(const PreparedItem& o) const {
+    return kind == o.kind && name == o.name && rect == o.rect && line == o.line && text == o.text &&
+           value == o.value && numberFormat == o.numberFormat && style == o.style && frame == o.frame &&
+           lineWidth == o.lineWidth && lineColor == o.lineColor && fill == o.fill &&
+           imageData == o.imageData && keepAspect == o.keepAspect;
+}
+
+QList<PreparedItem> PreparedDocument::itemsNamed(int pageIndex, const QString& name) const {
+    QList<PreparedItem> out;
+    if (pageIndex < 0 || pageIndex >= pages.size())
+        return out;
+    for (const PreparedItem& i : pages[pageIndex].items)
+        if (i.name == name)
+            out << i;
+    return out;
+}
+
+void PreparedDocument::save(const QString& path) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QDataStream s(&file);
+    s.setVersion(QDataStream::Qt_6_4);
+    s << kMagic << kVersion << quint32(pages.size());
+    for (const PreparedPage& p : pages) {
+        s << p.size << quint32(p.items.size());
+        for (const PreparedItem& i : p.items)
+            s << i;
+    }
+    if (s.status() != QDataStream::Ok || !file.commit())
+        throw Error(
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+PreparedDocument PreparedDocument::load(const QString& path) {
+    const auto fail = [&path](const QString& fault) {
+        return Error(
+            QStringLiteral("Cannot read prepared report %1: %2").arg(QDir::toNativeSeparators(path), fault));
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw fail(file.errorString());
+    QDataStream s(&file);
+    s.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0, pageCount = 0;
+    quint16 version = 0;
+    s >> magic >> version;
+    if (magic != kMagic)
+        throw fail(QStringLiteral("not a prepared report"));
+    if (version != kVersion)
+        throw fail(QStringLiteral("written by a newer version (format %1)").arg(version));
+    s >> pageCount;
+    PreparedDocument doc;
+    // Counts are checked against what the file can still hold, so a damaged count cannot allocate wildly.
+    for (quint32 p = 0; p < pageCount && s.status() == QDataStream::Ok; ++p) {
+        PreparedPage page;
+        quint32 itemCount = 0;
+        s >> page.size >> itemCount;
+        if (itemCount > quint64(file.size()))
+            throw fail(QStringLiteral("the file is damaged"));
+        for (quint32 i = 0; i < itemCount && s.status() == QDataStream::Ok; ++i) {
+            PreparedItem item;
+            s >> item;
+            page.items << item;
+        }
+        doc.pages << page;
+    }
+    if (s.status() != QDataStream::Ok || !s.atEnd())
+        throw fail(QStringLiteral("the file is damaged"));
+    return doc;
+}
+
+} // namespace quillerby::report

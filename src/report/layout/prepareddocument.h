@@ -1,0 +1,69 @@
+#pragma once
+
+#include "report/model/report.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+
+namespace quillerby::report {
+
+// How a text box draws its text; sizes in points.
+struct TextStyle {
+    QString fontFamily = QStringLiteral("Arial");
+    double fontSize = 10;
+    bool bold = false;
+    bool italic = false;
+    QColor color = Qt::black;
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Top;
+    bool rightToLeft = false;
+    bool wordWrap = true;
+    bool operator==(const TextStyle& o) const;
+};
+
+// One positioned item of a prepared page. All geometry in mm from the page's top left corner.
+struct PreparedItem {
+    enum class Kind { Text, Line, Rectangle, Image };
+    Kind kind = Kind::Text;
+    QString name;          // the template object it came from
+    QRectF rect;           // Text, Rectangle, Image
+    QLineF line;           // Line
+    QString text;          // Text: the resolved text
+    QVariant value;        // Text: the number it shows when it is one [..] part that gave a number, else null
+    QString numberFormat;  // Text: the format `value` was shown with
+    TextStyle style;       // Text
+    int frame = FrameNone; // Text: FrameSide flags; a Rectangle is always framed
+    double lineWidth = 1;  // px (1/96 inch)
+    QColor lineColor = Qt::black;
+    QColor fill;          // invalid = none
+    QByteArray imageData; // Image: encoded PNG/JPEG
+    bool keepAspect = true;
+    bool operator==(const PreparedItem& o) const;
+};
+
+struct PreparedPage {
+    QSizeF size; // mm
+    QList<PreparedItem> items;
+    bool operator==(const PreparedPage& o) const { return size == o.size && items == o.items; }
+};
+
+// The laid-out report: what the renderers and exporters draw. A value type.
+struct PreparedDocument {
+    QList<PreparedPage> pages;
+
+    // All text items of page `pageIndex` (0-based) whose template object is called `name`.
+    QList<PreparedItem> itemsNamed(int pageIndex, const QString& name) const;
+    // Our own binary file (".qpd"); saving is atomic, reading raises Error naming the file and the fault.
+    void save(const QString& path) const;
+    static PreparedDocument load(const QString& path);
+
+    bool operator==(const PreparedDocument& o) const { return pages == o.pages; }
+};
+
+} // namespace quillerby::report
