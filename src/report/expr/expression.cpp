@@ -60,7 +60,7 @@ public:
 
     [[noreturn]] void unexpected() {
         skipSpaces();
-        if (m_pos >= m_s.size())
+        if (m_pos >= m_s.size() || m_s.at(m_pos) == QLatin1Char(']'))
             throw QStringLiteral("the expression ends too early");
         throw QStringLiteral("unexpected \"%1\"").arg(m_s.at(m_pos));
     }

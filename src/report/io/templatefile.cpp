@@ -367,6 +367,18 @@ private:
     QString m_source;
 };
 
+// XML readers turn a bare carriage return into a line feed; it is written as a character reference so that
+// "\r\n" in a text reads back as it was.
+void writeText(QXmlStreamWriter& w, const QString& text) {
+    const QStringList pieces = text.split(QLatin1Char('\r'));
+    for (int i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            w.writeEntityReference(QStringLiteral("#13"));
+        if (!pieces[i].isEmpty())
+            w.writeCharacters(pieces[i]);
+    }
+}
+
 void writeObject(QXmlStreamWriter& w, const ReportObject& o) {
     const ReportObject& d = kDefaultObject;
     const auto text = ReportObject::Kind::Text;
@@ -425,7 +437,7 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o) {
     if (o.kind == ReportObject::Kind::Picture && o.keepAspect != d.keepAspect)
         w.writeAttribute(QStringLiteral("keepAspect"), QStringLiteral("0"));
     if (o.kind == text && !o.text.isEmpty())
-        w.writeCharacters(o.text);
+        writeText(w, o.text);
     if (o.kind == ReportObject::Kind::Picture)
         w.writeCharacters(QString::fromLatin1(o.imageData.toBase64()));
     w.writeEndElement();
@@ -447,7 +459,7 @@ QByteArray writeTemplate(const Report& report) {
     for (const Variable& v : report.variables) {
         w.writeStartElement(QStringLiteral("variable"));
         w.writeAttribute(QStringLiteral("name"), v.name);
-        w.writeCharacters(v.expression);
+        writeText(w, v.expression);
         w.writeEndElement();
     }
     for (const Page& p : report.pages) {

@@ -1,0 +1,169 @@
+#include "report/render/renderer.h"
+
+#include "core/common/error.h"
+#include "report/render/textbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace quillerby::report {
+
+namespace {
+
+double pxToMm(double px) {
+    return px * 25.4 / 96.0;
+}
+
+QPen linePen(const PreparedItem& item) {
+    QPen pen(item.lineColor, pxToMm(item.lineWidth));
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+void drawFrame(QPainter& painter, const PreparedItem& item) {
+    if (item.frame == FrameNone)
+        return;
+    painter.setPen(linePen(item));
+    const QRectF& r = item.rect;
+    if (item.frame & FrameLeft)
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+    if (item.frame & FrameTop)
+        painter.drawLine(r.topLeft(), r.topRight());
+    if (item.frame & FrameRight)
+        painter.drawLine(r.topRight(), r.bottomRight());
+    if (item.frame & FrameBottom)
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+QPageLayout layoutFor(const PreparedPage& page) {
+    const QPageSize size(page.size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const PreparedPage& page) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const PreparedItem& item : page.items) {
+        switch (item.kind) {
+        case PreparedItem::Kind::Text:
+            if (item.fill.isValid())
+                painter.fillRect(item.rect, item.fill);
+            drawText(painter, item.text, item.style, item.rect);
+            drawFrame(painter, item);
+            break;
+        case PreparedItem::Kind::Line:
+            painter.setPen(linePen(item));
+            painter.drawLine(item.line);
+            break;
+        case PreparedItem::Kind::Rectangle:
+            painter.setPen(linePen(item));
+            painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
+            painter.drawRect(item.rect);
+            painter.setBrush(Qt::NoBrush);
+            break;
+        case PreparedItem::Kind::Image: {
+            const QImage image = QImage::fromData(item.imageData);
+            if (image.isNull())
+                break;
+            QRectF target = item.rect;
+            if (item.keepAspect && image.width() > 0 && image.height() > 0) {
+                QSizeF fitted = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+                target = QRectF(target.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+            }
+            painter.drawImage(target, image);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+void printDocument(const PreparedDocument& doc, QPagedPaintDevice& device) {
+    if (doc.pages.isEmpty())
+        return;
+    device.setPageLayout(layoutFor(doc.pages.first()));
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw Error(QStringLiteral("Cannot print: the device cannot be painted on"));
+    for (int i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0) {
+            device.setPageLayout(layoutFor(doc.pages[i]));
+            device.newPage();
+        }
+        painter.save();
+        painter.scale(device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4);
+        paintPage(painter, doc.pages[i]);
+        painter.restore();
+    }
+    painter.end();
+}
+
+void exportPdf(const PreparedDocument& doc, const QString& path, const QString& title) {
+    const QString temporary = path + QStringLiteral(".part");
+    {
+        QPdfWriter writer(temporary);
+        writer.setResolution(1200);
+        writer.setCreator(QStringLiteral("Quillerby"));
+        writer.setTitle(title);
+        try {
+            printDocument(doc, writer);
+        } catch (const Error&) {
+            QFile::remove(temporary);
+            throw Error(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(path)));
+        }
+    }
+    QFile::remove(path);
+    if (!QFileInfo::exists(temporary) || !QFile::rename(temporary, path)) {
+        QFile::remove(temporary);
+        throw Error(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+QImage renderPage(const PreparedPage& page, double dpi) {
+    const double dotsPerMm = dpi / 25.4;
+    QImage image(qRound(page.size.width() * dotsPerMm), qRound(page.size.height() * dotsPerMm),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
+    image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(dotsPerMm, dotsPerMm);
+    paintPage(painter, page);
+    return image;
+}
+
+QStringList exportImages(const PreparedDocument& doc, const QString& path, double dpi, int quality) {
+    const QFileInfo info(path);
+    QStringList written;
+    for (int i = 0; i < doc.pages.size(); ++i) {
+        const QString file =
+            doc.pages.size() == 1
+                ? path
+                : info.dir().filePath(
+                      QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(i + 1).arg(info.suffix()));
+        QSaveFile out(file);
+        const bool opened = out.open(QIODevice::WriteOnly);
+        QImageWriter writer(&out, info.suffix().toLatin1());
+        writer.setQuality(quality);
+        if (!opened || !writer.write(renderPage(doc.pages[i], dpi)) || !out.commit())
+            throw Error(
+                QStringLiteral("Cannot write %1: %2")
+                    .arg(QDir::toNativeSeparators(file), opened ? writer.errorString() : out.errorString()));
+        written << file;
+    }
+    return written;
+}
+
+} // namespace quillerby::report

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "report/layout/prepareddocument.h"
+
+#include <QImage>
+#include <QStringList>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace quillerby::report {
+
+// Draws one page on a painter whose coordinate system is mm from the page's top left corner (scale the
+// painter by device dots per mm first). GUI thread only.
+void paintPage(QPainter& painter, const PreparedPage& page);
+
+// Prints every page on a paged device (QPrinter, QPdfWriter), giving each page its own size and no
+// margins. The device must not be active yet. Raises Error when the device cannot be painted on.
+void printDocument(const PreparedDocument& doc, QPagedPaintDevice& device);
+
+// PDF through QPdfWriter: fonts embedded, text selectable. Written to a temporary file and renamed, so a
+// failure leaves no half file. Raises Error naming the file.
+void exportPdf(const PreparedDocument& doc, const QString& path, const QString& title = {});
+
+// One page as an image on a white background at `dpi` dots per inch.
+QImage renderPage(const PreparedPage& page, double dpi);
+
+// Every page as an image file whose format follows the extension (".png", ".jpg"): a single page goes to
+// `path`, several to name_1.ext, name_2.ext, … beside it. Returns the files written; raises Error
+// naming the file that failed.
+QStringList exportImages(const PreparedDocument& doc, const QString& path, double dpi = 150,
+                         int quality = 90);
+
+} // namespace quillerby::report

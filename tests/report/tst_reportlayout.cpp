@@ -1,0 +1,401 @@
+// Layout into the prepared document, and what the renderers and exporters make of it.
+
+#include "core/common/error.h"
+#include "report/export/reportexport.h"
+#include "report/layout/reportrunner.h"
+#include "report/render/renderer.h"
+#include "reportfixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace quillerby::report;
+using quillerby::Error;
+using namespace reporttest;
+
+namespace {
+
+std::shared_ptr<Dataset> numbers(int count) {
+    QList<QVariantList> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append(QVariantList{i});
+    return std::make_shared<MemoryDataset>(QStringList{"n"}, rows);
+}
+
+// The texts of a page from top to bottom (left to right on one line).
+QStringList textsInOrder(const PreparedPage& page) {
+    QList<PreparedItem> items;
+    for (const PreparedItem& i : page.items)
+        if (i.kind == PreparedItem::Kind::Text)
+            items << i;
+    std::stable_sort(items.begin(), items.end(), [](const PreparedItem& a, const PreparedItem& b) {
+        return a.rect.top() < b.rect.top() - 0.01 ||
+               (qAbs(a.rect.top() - b.rect.top()) <= 0.01 && a.rect.left() < b.rect.left());
+    });
+    QStringList out;
+    for (const PreparedItem& i : items)
+        out << i.text;
+    return out;
+}
+
+QString runTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestReportLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pageBreaks_data();
+    void pageBreaks();
+    void groupsWithTotals();
+    void nestedGroupsRestartWithTheOuterGroup();
+    void autoSizeStretchesTheBand();
+    void runtimeBandsInPixels();
+    void preparedDocumentFile();
+    void pdfKeepsArabicAndNumbersAsText();
+    void xlsxWritesNumbersAsNumbers();
+    void imagesAndHtml();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Page 100 x 100 mm, margins 10: title 10, page header 10, column header 5, rows of 10, summary 10, page
+// footer 5. The body ends at 85: page 1 holds rows at 35..85 (five), later pages rows at 25..85 (six).
+void TestReportLayout::pageBreaks_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("rowsPerPage");
+    QTest::addColumn<int>("summaryPage");
+    QTest::addColumn<double>("summaryTop");
+
+    QTest::newRow("no rows") << 0 << QList<int>{0} << 1 << 35.0;
+    QTest::newRow("first page exactly full") << 5 << QList<int>{5} << 2 << 20.0;
+    QTest::newRow("one row over") << 6 << QList<int>{5, 1} << 2 << 35.0;
+    QTest::newRow("summary fits exactly") << 16 << QList<int>{5, 6, 5} << 3 << 75.0;
+    QTest::newRow("three full pages") << 17 << QList<int>{5, 6, 6} << 4 << 20.0;
+}
+
+void TestReportLayout::pageBreaks() {
+    QFETCH(int, rows);
+    QFETCH(QList<int>, rowsPerPage);
+    QFETCH(int, summaryPage);
+    QFETCH(double, summaryTop);
+
+    Report r;
+    r.pages = {
+        page(100, 100, 10,
+             {band(BandType::PageFooter, 5, {text("PF", "Page [Page#] of [TotalPages#]")}),
+              band(BandType::Summary, 10, {text("Sum", "[SUM([d.n])]")}),
+              dataBand("d", 10, {text("Row", "[d.n]")}), band(BandType::ColumnHeader, 5, {text("CH", "n")}),
+              band(BandType::PageHeader, 10, {text("PH", "Header")}),
+              band(BandType::ReportTitle, 10, {text("Title", "Numbers")})})};
+    ReportRunner run;
+    run.addDataset("d", numbers(rows));
+    const PreparedDocument doc = run.prepare(r);
+
+    const int pages = std::max(int(rowsPerPage.size()), summaryPage);
+    QCOMPARE(doc.pages.size(), pages);
+    int next = 1;
+    for (int p = 0; p < pages; ++p) {
+        QCOMPARE(doc.pages[p].size, QSizeF(100, 100));
+        QCOMPARE(doc.itemsNamed(p, "Title").size(), p == 0 ? 1 : 0);
+        const QList<PreparedItem> header = doc.itemsNamed(p, "PH");
+        QCOMPARE(header.size(), 1);
+        QCOMPARE(header[0].rect.top(), p == 0 ? 20.0 : 10.0);
+        const QList<PreparedItem> footer = doc.itemsNamed(p, "PF");
+        QCOMPARE(footer.size(), 1);
+        QCOMPARE(footer[0].rect.top(), 85.0);
+        QCOMPARE(footer[0].text, QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages));
+
+        const QList<PreparedItem> rowItems = doc.itemsNamed(p, "Row");
+        QCOMPARE(rowItems.size(), p < rowsPerPage.size() ? rowsPerPage[p] : 0);
+        // The column header comes back on every page that continues the rows.
+        QCOMPARE(doc.itemsNamed(p, "CH").size(), p < rowsPerPage.size() ? 1 : 0);
+        const double first = p == 0 ? 35.0 : 25.0;
+        for (int i = 0; i < rowItems.size(); ++i) {
+            QCOMPARE(rowItems[i].text, QString::number(next++));
+            QCOMPARE(rowItems[i].rect.top(), first + 10.0 * i);
+            QCOMPARE(rowItems[i].rect.left(), 10.0);
+        }
+    }
+    QCOMPARE(next, rows + 1);
+    const QList<PreparedItem> sum = doc.itemsNamed(summaryPage - 1, "Sum");
+    QCOMPARE(sum.size(), 1);
+    QCOMPARE(sum[0].rect.top(), summaryTop);
+    QCOMPARE(sum[0].text, QString::number(rows * (rows + 1) / 2));
+}
+
+void TestReportLayout::groupsWithTotals() {
+    Report r;
+    r.variables = {{"GroupTotal", "SUM([items.amount])"}};
+    r.pages = {page(
+        210, 297, 10,
+        {groupHeader("[items.order_id]", 5, {text("GH", "Order [items.order_id]")}),
+         dataBand("items", 5, {text("Row", "[items.amount]")}),
+         band(BandType::GroupFooter, 5, {text("GF", "Sum [GroupTotal] of [SUM([items.amount] * 0 + 1)]")}),
+         band(BandType::Summary, 5, {text("Total", "Total [SUM([items.amount])]")})})};
+    ReportRunner run;
+    run.addDataset("items", std::make_shared<MemoryDataset>(
+                                QStringList{"order_id", "amount"},
+                                QList<QVariantList>{{1, 10}, {1, 20}, {2, 5}, {2, "5"}, {2, 1.5}, {3, 7}}));
+    const PreparedDocument doc = run.prepare(r);
+    QCOMPARE(doc.pages.size(), 1);
+    QCOMPARE(textsInOrder(doc.pages[0]),
+             (QStringList{"Order 1", "10", "20", "Sum 30 of 2", "Order 2", "5", "5", "1.5", "Sum 11.5 of 3",
+                          "Order 3", "7", "Sum 7 of 1", "Total 48.5"}));
+}
+
+void TestReportLayout::nestedGroupsRestartWithTheOuterGroup() {
+    Report r;
+    r.pages = {page(210, 297, 10,
+                    {groupHeader("[d.region]", 5, {text("R", "R [d.region]")}),
+                     groupHeader("[d.order]", 5, {text("O", "O [d.order]")}),
+                     dataBand("d", 5, {text("Row", "[d.qty]")}),
+                     band(BandType::GroupFooter, 5, {text("FO", "FO [SUM([d.qty])]")}),
+                     band(BandType::GroupFooter, 5, {text("FR", "FR [SUM([d.qty])]")})})};
+    ReportRunner run;
+    run.addDataset("d", std::make_shared<MemoryDataset>(
+                            QStringList{"region", "order", "qty"},
+                            QList<QVariantList>{{"A", 1, 1}, {"A", 1, 2}, {"A", 2, 4}, {"B", 2, 8}}));
+    QCOMPARE(textsInOrder(run.prepare(r).pages[0]),
+             (QStringList{"R A", "O 1", "1", "2", "FO 3", "O 2", "4", "FO 4", "FR 7", "R B", "O 2", "8",
+                          "FO 8", "FR 8"}));
+}
+
+void TestReportLayout::autoSizeStretchesTheBand() {
+    ReportObject grows = text("Name", "[d.name]", 0, 0, 30, 5);
+    grows.autoSize = true;
+    ReportObject fixed = text("Fixed", "[d.name]", 40, 0, 30, 5);
+    ReportObject fits = text("Fits", "[d.name]", 80, 0, 0, 5); // width 0: as wide as its text
+    Report r;
+    r.pages = {page(210, 297, 10, {dataBand("d", 5, {grows, fixed, fits})})};
+    ReportRunner run;
+    const QString longName =
+        "A long product name that needs several lines in a narrow box, and more than one "
+        "line even in the widest box of the page";
+    run.addDataset("d", std::make_shared<MemoryDataset>(QStringList{"name"},
+                                                        QList<QVariantList>{{longName}, {"Pen"}, {"Ink"}}));
+    const PreparedDocument doc = run.prepare(r);
+    const QList<PreparedItem> names = doc.itemsNamed(0, "Name");
+    QCOMPARE(names.size(), 3);
+    QVERIFY2(names[0].rect.height() > 12, qPrintable(QString::number(names[0].rect.height())));
+    QCOMPARE(names[1].rect.top(), names[0].rect.bottom());
+    QCOMPARE(names[2].rect.top(), names[1].rect.top() + 5.0); // a short text keeps the band's height
+    QCOMPARE(doc.itemsNamed(0, "Fixed")[0].rect.height(), 5.0);
+    const QList<PreparedItem> fit = doc.itemsNamed(0, "Fits");
+    QVERIFY(fit[1].rect.width() > 2 && fit[1].rect.width() < 12);
+    // The long text is cut at the right margin (200 mm from the page's left edge).
+    QCOMPARE(fit[0].rect.right(), 200.0);
+}
+
+void TestReportLayout::runtimeBandsInPixels() {
+    // As the monthly sales report does: bands built at run time in px, on a template read from a file.
+    Report r;
+    r.pages = {
+        page(210, 297, 10, {band(BandType::ReportTitle, 10, {text("Title", "Monthly Sales Report")})})};
+    Band ch = band(BandType::ColumnHeader, 46, {}, "ch");
+    Band md = dataBand("yearlySales", 30);
+    md.name = "md";
+    for (Band* b : {&ch, &md}) {
+        b->unit = Unit::Px;
+        for (int i = 1; i <= 2; ++i) {
+            ReportObject cell =
+                text(QStringLiteral("%1%2").arg(b->name).arg(i),
+                     b == &ch ? (i == 1 ? "Month" : "2024 Sales")
+                              : (i == 1 ? "[yearlySales.month_name]" : R"([yearlySales."2024"])"),
+                     i == 1 ? 5 : 85, 0, i == 1 ? 85 : 100, b->height);
+            cell.geometry.unit = Unit::Px;
+            cell.frame = FrameAll;
+            cell.numberFormat = i == 2 && b == &md ? "%2.2n" : "";
+            b->objects << cell;
+        }
+    }
+    ReportRunner run;
+    run.addDataset("yearlySales", std::make_shared<MemoryDataset>(
+                                      QStringList{"month", "month_name", "2024"},
+                                      QList<QVariantList>{{1, "January", 1234.5}, {2, "February", "99"}}));
+    PreparedDocument doc;
+    {
+        ScopedBands added(r, 0, {ch, md});
+        doc = run.prepare(r);
+    }
+    QCOMPARE(r.pages[0].bands.size(), 1);
+    const QList<PreparedItem> cells = doc.itemsNamed(0, "md2");
+    QCOMPARE(cells.size(), 2);
+    const double px = 25.4 / 96;
+    QCOMPARE(cells[0].rect, QRectF(10 + 85 * px, 10 + 10 + 46 * px, 100 * px, 30 * px));
+    QCOMPARE(cells[1].rect.top(), cells[0].rect.bottom());
+    QCOMPARE(cells[0].text, "1,234.50");
+    QCOMPARE(cells[0].value, QVariant(1234.5));
+    QCOMPARE(cells[1].value, QVariant(99.0));
+    QVERIFY(!doc.itemsNamed(0, "md1")[0].value.isValid());
+}
+
+void TestReportLayout::preparedDocumentFile() {
+    Report r;
+    r.pages = {page(100, 100, 10,
+                    {dataBand("d", 10, {text("Row", "[d.n]")}),
+                     band(BandType::PageFooter, 5, {text("PF", "[Page#]/[TotalPages#]")})})};
+    ReportRunner run;
+    run.addDataset("d", numbers(20));
+    const PreparedDocument doc = run.prepare(r);
+    QCOMPARE(doc.pages.size(), 3);
+    const QString path = m_dir.filePath("doc.qpd");
+    doc.save(path);
+    const PreparedDocument back = PreparedDocument::load(path);
+    QVERIFY(back == doc);
+    QCOMPARE(back.itemsNamed(2, "PF")[0].text, "3/3");
+
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    f.resize(f.size() / 2);
+    f.close();
+    try {
+        PreparedDocument::load(path);
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("Cannot read prepared report %1: the file is damaged").arg(path));
+    }
+}
+
+namespace {
+
+// An invoice like the built-in receipt: Arabic title, items, totals with two decimals.
+Report invoiceTemplate() {
+    ReportObject arabic = text("Title", QString::fromUtf8("فاتورة ضريبية"), 0, 0, 73, 8);
+    arabic.hAlign = HAlign::Center;
+    arabic.rightToLeft = true;
+    arabic.fontSize = 14;
+    arabic.bold = true;
+    ReportObject english = text("Title2", "Tax Invoice", 0, 8, 73, 6);
+    english.hAlign = HAlign::Center;
+    ReportObject name = text("Item", R"([prod details."item_name"])", 0, 0, 40, 5);
+    name.rightToLeft = true;
+    ReportObject total = text("LineTotal", R"([prod details."line_total"])", 45, 0, 28, 5);
+    total.numberFormat = "%2.2n";
+    total.hAlign = HAlign::Right;
+    ReportObject vatLabel = text("VatLabel", QString::fromUtf8("VAT الضريبة المضافة"), 0, 0, 40, 5);
+    ReportObject sum = text("Sum", R"([SUM([prod details."line_total"])])", 45, 0, 28, 5);
+    sum.numberFormat = "%2.2n";
+    sum.hAlign = HAlign::Right;
+    Report r;
+    Page p =
+        page(77, 297, 10,
+             {band(BandType::ReportTitle, 16, {arabic, english}),
+              groupHeader(R"([prod details."order_id"])", 6, {text("H", "Item Decreption")}),
+              dataBand("prod details", 5, {name, total}), band(BandType::GroupFooter, 6, {vatLabel, sum})});
+    p.marginLeft = 1;
+    p.marginRight = 3;
+    r.pages = {p};
+    return r;
+}
+
+std::shared_ptr<Dataset> invoiceItems() {
+    return std::make_shared<MemoryDataset>(
+        QStringList{"order_id", "item_name", "line_total"},
+        QList<QVariantList>{{1001, QString::fromUtf8("قلم حبر"), "1200"}, {1001, "Notebook", "34.5"}});
+}
+
+} // namespace
+
+void TestReportLayout::pdfKeepsArabicAndNumbersAsText() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    ReportRunner run;
+    run.addDataset("prod details", invoiceItems());
+    const PreparedDocument doc = run.prepare(invoiceTemplate());
+    const QString path = m_dir.filePath("invoice.pdf");
+    exportPdf(doc, path, "Invoice 1001");
+    QVERIFY(!QFile::exists(path + ".part"));
+    const QString pdf = runTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+    // Shaped Arabic comes back as presentation forms; compare in their canonical letters.
+    const QString text = pdf.normalized(QString::NormalizationForm_KC);
+    for (const char* expected : {"فاتورة", "ضريبية", "قلم", "حبر", "الضريبة", "Tax Invoice", "1,200.00",
+                                 "34.50", "1,234.50", "Notebook"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)),
+                 qPrintable(QStringLiteral("%1 missing in:\n%2").arg(QString::fromUtf8(expected), pdf)));
+    const QString fonts = runTool("pdffonts", {path});
+    // Every font is embedded: the "emb" column of pdffonts says yes.
+    const QRegularExpression fontLine(
+        QStringLiteral("\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"),
+        QRegularExpression::MultilineOption);
+    int embedded = 0;
+    for (auto it = fontLine.globalMatch(fonts); it.hasNext();) {
+        QCOMPARE(it.next().captured(1), "yes");
+        ++embedded;
+    }
+    QVERIFY2(embedded >= 1, qPrintable(fonts));
+}
+
+void TestReportLayout::xlsxWritesNumbersAsNumbers() {
+    ReportRunner run;
+    run.addDataset("prod details", invoiceItems());
+    const QString path = m_dir.filePath("invoice.xlsx");
+    exportXlsx(run.prepare(invoiceTemplate()), path);
+    const QString sheet = runTool("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
+    // Rows: the two titles, the group header, two items, the total; columns: left edge 1 mm and 46 mm.
+    const auto cell = [&sheet](const QString& ref) {
+        const QRegularExpression re(QStringLiteral("<c r=\"%1\"[^>]*>.*?</c>").arg(ref));
+        return re.match(sheet).captured(0);
+    };
+    QVERIFY2(cell("B4").contains("<v>1200</v>") && !cell("B4").contains("t=\""), qPrintable(sheet));
+    QVERIFY2(cell("B6").contains("<v>1234.5</v>") && !cell("B6").contains("t=\""), qPrintable(sheet));
+    QVERIFY2(cell("A5").contains("t=\"s\""), qPrintable(sheet)); // "Notebook" is text
+    const QString styles = runTool("unzip", {"-p", path, "xl/styles.xml"});
+    QVERIFY2(styles.contains("formatCode=\"#,##0.00\""), qPrintable(styles));
+}
+
+void TestReportLayout::imagesAndHtml() {
+    ReportObject box;
+    box.kind = ReportObject::Kind::Rectangle;
+    box.geometry = {20, 30, 40, 20, Unit::Mm};
+    box.fill = QColor(166, 202, 240);
+    Report r;
+    r.pages = {page(100, 100, 10, {dataBand("d", 60, {box, text("Row", "[d.n]")})})};
+    ReportRunner run;
+    run.addDataset("d", numbers(2));
+    const PreparedDocument doc = run.prepare(r);
+    QCOMPARE(doc.pages.size(), 2);
+
+    const QStringList files = exportImages(doc, m_dir.filePath("page.png"), 96);
+    QCOMPARE(files, (QStringList{m_dir.filePath("page_1.png"), m_dir.filePath("page_2.png")}));
+    const QImage image(files[1]);
+    QCOMPARE(image.size(), QSize(378, 378)); // 100 mm at 96 dpi
+    // The rectangle sits at 30..70 mm across and 40..60 mm down (margin plus its place in the band).
+    const auto at = [&image](double xMm, double yMm) {
+        return image.pixelColor(int(xMm * 96 / 25.4), int(yMm * 96 / 25.4));
+    };
+    QCOMPARE(at(50, 50), QColor(166, 202, 240));
+    QCOMPARE(at(50, 65), QColor(Qt::white));
+    QCOMPARE(at(25, 50), QColor(Qt::white));
+
+    const QString html = m_dir.filePath("doc.html");
+    run.addDataset("prod details", invoiceItems());
+    exportHtml(run.prepare(invoiceTemplate()), html, "Invoice");
+    QFile f(html);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(f.readAll());
+    QCOMPARE(content.count("class=\"page\""), 1);
+    QVERIFY(content.contains(QString::fromUtf8(">فاتورة ضريبية</div>")));
+    QVERIFY(content.contains("direction:rtl;"));
+    QVERIFY(content.contains(">1,234.50</div>"));
+}
+
+int runLayoutTests(int argc, char** argv) {
+    TestReportLayout t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_reportlayout.moc"
