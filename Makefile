@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-real screenshots bench demo clean
+.PHONY: deps configure build run test test-real screenshots bench demo demo-accounting clean
 
 deps:
 	@bash scripts/deps.sh
@@ -40,6 +40,9 @@ screenshots: build
 
 demo: build
 	bash scripts/demo.sh $(BUILD_DIR)
+
+demo-accounting: build
+	bash scripts/demo.sh $(BUILD_DIR) --accounting
 
 bench: build
 	@bash bench/run.sh $(BUILD_DIR)

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Starts the demo shop and the desktop program on a fresh embedded database, already connected to the shop,
 # in a temporary per-user folder. Everything stays on this machine (127.0.0.1).
+#   bash scripts/demo.sh BUILD_DIR [--accounting]
+# --accounting also creates an accounting stand-in beside the database (materials for all but three of the
+# shop's SKUs, so the SKU check shows) and turns the integration on, each customer with an account of their own.
 set -euo pipefail
 BUILD_DIR=${1:-build}
+ACCOUNTING=${2:-}
 BIN="$BUILD_DIR/bin"
 work=$(mktemp -d -t quillerby-demo.XXXXXX)
 shop_pid=""
@@ -37,5 +41,10 @@ mkdir -p "$work/Documents"
 # Searches for SQL Servers stay on this machine.
 printf 'ServerBrowseAddress=127.0.0.1\n' >> "$home/config.ini"
 "$BIN/quillerby-cli" --home "$home" store-test --url "$url" --key "$key" --secret "$secret"
+if [ "$ACCOUNTING" = "--accounting" ]; then
+  "$BIN/quillerby-cli" --home "$home" accounting-standin --create amn.db --materials-from-shop --leave-out 3
+  "$BIN/quillerby-cli" --home "$home" --documents "$work/Documents" setup --engine sqlite --integration \
+    --accounting-db amn.db --own-accounts --customer-account 13 --child-account 131
+fi
 echo "Per-user folder: $home"
 "$BIN/quillerby"

@@ -3,6 +3,8 @@
 #include "common/error.h"
 #include "config/datamodule.h"
 #include "db/databasesetup.h"
+#include "accounting/accountingposting.h"
+#include "accounting/standin.h"
 #include "db/sqlexec.h"
 #include "orders/orderretrieval.h"
 #include "orders/statusactions.h"
@@ -41,6 +43,12 @@ const char* kUsage =
     "      per order with the list's 24 cells, then the count and the total.\n"
     "  apply --action trash|on-hold|completed|cancelled --orders ID[,ID...]\n"
     "      Changes the status of orders of the last retrieval on the shop; prints each order's new status.\n"
+    "  accounting-standin --create NAME [--materials-from-shop] [--leave-out N]\n"
+    "      Creates a stand-in of the accounting system's database on the configured engine (SQL Server: a\n"
+    "      database; embedded: a file beside the program's database), with one material per SKU of the\n"
+    "      connected shop's products when asked (all but N of them with --leave-out).\n"
+    "  post-accounting --orders ID[,ID...]\n"
+    "      Posts orders of the last retrieval as bills into the accounting database (integration on).\n"
     "  query \"SQL\"\n"
     "      Runs one statement on the program's database; rows are printed tab-separated after a header.\n";
 
@@ -296,6 +304,72 @@ int apply(DataModule& dm, const QStringList& args, QTextStream& out) {
     return 0;
 }
 
+// SKU and name of every product of the shop that has an SKU, in the shop's order.
+QList<QPair<QString, QString>> shopMaterials(const ShopAccess& shop) {
+    QList<QPair<QString, QString>> materials;
+    ShopClient client(shop.website, shop.key, shop.secret, ShopOperation::ProductSync, shop.network);
+    for (int page = 1, pages = 1; page <= pages; ++page) {
+        const ShopResponse r = client.get(client.uri(QStringLiteral("/wp-json/wc/v3/products"))
+                                              .add(QStringLiteral("per_page"), QStringLiteral("100"))
+                                              .add(QStringLiteral("page"), QString::number(page)));
+        if (page == 1)
+            pages = PageInfo::from(r).totalPages;
+        const JsonValue products = r.json();
+        for (const JsonValue& p : products.elements()) {
+            const QString sku = optionalText(p, u"sku");
+            if (!sku.isEmpty())
+                materials.append({sku, optionalText(p, u"name")});
+        }
+    }
+    return materials;
+}
+
+int accountingStandIn(DataModule& dm, const QStringList& args, QTextStream& out) {
+    const Options o(args, {QStringLiteral("materials-from-shop")});
+    o.allowOnly({QStringLiteral("create"), QStringLiteral("materials-from-shop"), QStringLiteral("leave-out")});
+    const QString name = o.required(QStringLiteral("create"));
+    QList<QPair<QString, QString>> materials;
+    ConnectionParams p;
+    if (o.has(QStringLiteral("materials-from-shop"))) {
+        materials = shopMaterials(openForSync(dm));
+        const int leaveOut = o.value(QStringLiteral("leave-out")).toInt();
+        materials = materials.mid(0, qMax(0, int(materials.size()) - leaveOut));
+        p = dm.params();
+    } else {
+        requireConfig(dm);
+        dm.loadConnectionParams(p);
+    }
+    createAccountingStandIn(dm, p, name, materials);
+    out << "Accounting stand-in " << name << " created with " << materials.size() << " materials" << Qt::endl;
+    return 0;
+}
+
+int postAccounting(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream& err) {
+    const Options o(args, {});
+    o.allowOnly({QStringLiteral("orders")});
+    const QStringList ids = o.required(QStringLiteral("orders")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    requireConfig(dm);
+    dm.openAtStartup();
+    if (!dm.isIntegratedWithAlameen())
+        throw Error(QStringLiteral("The accounting integration is off; turn it on with quillerby-cli setup --integration."));
+    AccountingPosting posting(dm);
+    const QString noSku = posting.storeSkuWarning();
+    if (!noSku.isEmpty())
+        err << terminalText(noSku) << Qt::endl;
+    if (const auto problem = posting.materialProblem())
+        throw Error(terminalText(*problem));
+    QStringList trimmed;
+    for (const QString& id : ids)
+        trimmed << id.trimmed();
+    posting.post(trimmed, [&out](const PostedOrder& p) {
+        out << p.orderId << '\t' << (p.billNumber > 0 ? QString::number(p.billNumber) : QStringLiteral("already posted"))
+            << Qt::endl;
+    });
+    err << terminalText(trimmed.isEmpty() ? AccountingPosting::noneSelectedText() : AccountingPosting::successText())
+        << Qt::endl;
+    return 0;
+}
+
 QString cellText(const QVariant& v) {
     if (v.isNull())
         return QStringLiteral("NULL");
@@ -368,6 +442,10 @@ int runCli(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
             return retrieve(dm, args, out, err);
         if (command == QLatin1String("apply"))
             return apply(dm, args, out);
+        if (command == QLatin1String("accounting-standin"))
+            return accountingStandIn(dm, args, out);
+        if (command == QLatin1String("post-accounting"))
+            return postAccounting(dm, args, out, err);
         if (command == QLatin1String("query"))
             return query(dm, args, out);
         throw UsageError{QStringLiteral("Unknown command %1").arg(command)};

@@ -167,6 +167,48 @@ private slots:
         QVERIFY2(r.err.contains(QStringLiteral("500")), qPrintable(r.err));
     }
 
+    // A stand-in accounting database, the integration turned on against it, and orders posted into it.
+    void accountingStandInAndPosting() {
+        quillerby::demo::DemoShopOptions options;
+        options.key = QStringLiteral("ck_cli");
+        options.secret = QStringLiteral("cs_cli");
+        options.orders = 40;
+        options.waiting = 3;
+        options.products = 30;
+        options.seed = 5;
+        quillerby::demo::DemoShopThread shop(options);
+        QVERIFY(shop.start());
+        QTemporaryDir dir;
+        ServerDatabase db;
+        ServerDatabase accounting; // its own name on the server, dropped at the end
+        const QString amn = TestEngine::isServer() ? accounting.name : QStringLiteral("amn.db");
+        const QStringList home{"--home", dir.path()};
+        QCOMPARE(cli(home + setupArgs(db)).code, 0);
+        QCOMPARE(cli(home + QStringList{"store-test", "--url", shop.baseUrl().toString(), "--key", "ck_cli", "--secret", "cs_cli"}).code, 0);
+        Run r = cli(home + QStringList{"accounting-standin", "--create", amn, "--materials-from-shop"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        int withSku = 0;
+        for (qint64 id : shop.shop()->productIds())
+            withSku += !shop.shop()->product(id)->value("sku").toString().isEmpty();
+        QVERIFY(withSku > 0);
+        QVERIFY2(r.out.contains(QStringLiteral("created with %1 materials").arg(withSku)), qPrintable(r.out));
+        QCOMPARE(cli(home + QStringList{"accounting-standin", "--create", amn}).code, 1); // it exists already
+        r = cli(home + setupArgs(db) + QStringList{"--integration", "--accounting-db", amn, "--own-accounts",
+                                                   "--customer-account", "13", "--child-account", "131"});
+        QVERIFY2(r.code == 0, qPrintable(r.err + r.out));
+        r = cli(home + QStringList{"retrieve"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        const QString first = lines[0].section(QLatin1Char('\t'), 0, 0);
+        const QString second = lines[1].section(QLatin1Char('\t'), 0, 0);
+        r = cli(home + QStringList{"post-accounting", "--orders", first + "," + second});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, first + "\t1\n" + second + "\t2\n");
+        r = cli(home + QStringList{"post-accounting", "--orders", first});
+        QCOMPARE(r.out, first + "\talready posted\n");
+    }
+
     void badSqlReportsTheDatabaseError() {
         QTemporaryDir dir;
         ServerDatabase db;

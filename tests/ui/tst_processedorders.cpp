@@ -1,3 +1,4 @@
+#include "accounting/standin.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/theme.h"
@@ -170,6 +171,43 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from copyfromexcel")), 0);
         QCOMPARE(w->countText(), QStringLiteral("0"));
         QCOMPARE(w->totalText(), QStringLiteral("1,297.50 SAR"));
+    }
+
+    // "Update Accounting System": visible with the integration on; the SKU check stops it; then the
+    // checked orders become bills, or nothing is selected.
+    void updateAccountingSystem() {
+        Fixture f;
+        const QString name = TestEngine::isServer() ? f.serverDatabase + QStringLiteral("_amn") : QStringLiteral("amn.db");
+        struct Drop {
+            QString name;
+            ~Drop() {
+                if (TestEngine::isServer())
+                    TestEngine::dropDatabase(name);
+            }
+        } drop{name};
+        ConnectionParams p = f.engineParams();
+        createAccountingStandIn(f.dm, p, name, {}); // no materials yet
+        p.database = name;
+        p.cbIsIntegrated = 1;
+        f.dm.saveConnectionParams(p);
+        QVERIFY(testConnection(f.dm, p, true, [](NoticeKind, const QString&) {}).succeeded);
+        f.dm.openAtStartup();
+        ProcessedOrdersWindow* w = f.open();
+        QVERIFY(w);
+        auto* button = child<QPushButton>(w, "Button5");
+        QVERIFY(button->isVisibleTo(w));
+        button->click();
+        QCOMPARE(f.prompter.shown.last().kind, PromptKind::Warning);
+        QVERIFY(f.prompter.texts().last().startsWith(QStringLiteral("The following products do not have  SKU in\rAl-Ameen Accounting system:\r\rLAMP Lamp in order No ")));
+        execSql(f.dm.accounting(), QStringLiteral("insert into mt000 (guid, Code, Name) values (:g, 'LAMP', 'Lamp')"),
+                {{"g", QStringLiteral("8a1f3c2e-0b6d-4e59-9c71-2d4b8e6f0a13")}});
+        button->click();
+        QCOMPARE(f.prompter.texts().last(), QStringLiteral("No order was selected "));
+        w->model()->setChecked(1, true);
+        button->click();
+        QCOMPARE(f.prompter.texts().last(), QStringLiteral("Accounting System Successfully updated "));
+        QCOMPARE(scalar(f.dm.accounting(), QStringLiteral("select textfld1 from bu000")).toString(), QStringLiteral("102"));
+        f.dm.closeConnections();
     }
 
     void selectAllChecksEveryRow() {

@@ -1,5 +1,6 @@
 #include "orders/processedorderswindow.h"
 
+#include "accounting/accountingposting.h"
 #include "common/amounts.h"
 #include "common/error.h"
 #include "config/datamodule.h"
@@ -130,8 +131,8 @@ QWidget* ProcessedOrdersWindow::buildBar() {
     auto* designer = button(bar, "Button7", tr("Report Designer "));
     designer->setEnabled(false);
     auto* accounting = button(bar, "Button5", tr("Update Accounting System"));
-    accounting->setEnabled(false);
     accounting->setVisible(m_dm.isIntegratedWithAlameen());
+    connect(accounting, &QPushButton::clicked, this, &ProcessedOrdersWindow::updateAccountingSystem);
     auto* exportButton = button(bar, "ButtonExport", tr("Export"));
     connect(exportButton, &QPushButton::clicked, this, &ProcessedOrdersWindow::exportList);
 
@@ -285,6 +286,29 @@ void ProcessedOrdersWindow::applyBulkAction() {
     }
     m_prompter.information(tr("Done"), this);
     done();
+}
+
+void ProcessedOrdersWindow::updateAccountingSystem() {
+    try {
+        AccountingPosting posting(m_dm);
+        const QString noSku = posting.storeSkuWarning();
+        if (!noSku.isEmpty())
+            m_prompter.warning(noSku, this);
+        if (const auto problem = posting.materialProblem()) {
+            m_prompter.warning(*problem, this);
+            return;
+        }
+        QStringList ids;
+        for (int row : m_model->checkedRows())
+            ids << m_model->cell(row, CellOrderNo);
+        posting.post(ids, [](const PostedOrder&) { QCoreApplication::processEvents(); });
+        if (ids.isEmpty())
+            m_prompter.warning(AccountingPosting::noneSelectedText(), this);
+        else
+            m_prompter.information(AccountingPosting::successText(), this);
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+    }
 }
 
 void ProcessedOrdersWindow::showColumnDialog() {

@@ -39,6 +39,8 @@ public:
     void refreshCharts();
     // "Apply": the chosen bulk action on the checked rows.
     void applyBulkAction();
+    // "Update Accounting System": the checked orders as bills in the accounting system.
+    void updateAccountingSystem();
     // "Show/ Hide Column".
     void showColumnDialog();
     // "Export": the list as shown (visible columns, current order) to CSV or XLSX, asking for the file.
