@@ -81,6 +81,13 @@ for _ in $(seq 1 "$RUNS"); do
   measure f "$BIN/quillerby-cli" --home "$HOME_DIR" retrieve
   measure g "$BIN/quillerby-bench-download" "$URL" $KEY $SECRET orders 100
 done
+if [ "$DELAYED" = 1 ]; then
+  ORDERS=$WAITING start_shop 200 --waiting "$WAITING"
+  fresh_home
+  "$BIN/quillerby-bench-download" "$URL" $KEY $SECRET orders 100 > /dev/null # the shop renders its pages once
+  measure h "$BIN/quillerby-cli" --home "$HOME_DIR" retrieve
+  measure i "$BIN/quillerby-bench-download" "$URL" $KEY $SECRET orders 100
+fi
 
 echo "Demo shop: $ORDERS orders, $PRODUCTS products, 127.0.0.1; medians of $RUNS runs (peak: the highest)"
 report a "(a) first full order sync"
@@ -92,6 +99,11 @@ echo "Demo shop: $WAITING orders waiting to be processed"
 report f "(f) retrieval of the waiting orders"
 report g "(g) raw download of the same pages"
 printf 'ratio (f)/(g): %.2f\n' "$(echo "$W_f / $W_g" | bc -l)"
+if [ "$DELAYED" = 1 ]; then
+  report h "(h) retrieval, shop delay 200 ms"
+  report i "    raw download, shop delay 200 ms"
+  printf 'ratio (h)/(i): %.3f\n' "$(echo "$W_h / $W_i" | bc -l)"
+fi
 if [ "$DELAYED" = 1 ]; then
   report e "(e) first full order sync, shop delay 200 ms"
   report r "    raw download, shop delay 200 ms"
