@@ -136,35 +136,30 @@ int main(int argc, char** argv) {
         ok &= save(&settings, out + QStringLiteral("/settings-store.png"));
     }
 
-    // The products window after a synchronisation with the demo shop.
+    // The shop windows, with data from a demo shop.
+    demo::DemoShopOptions options;
+    options.key = QStringLiteral("ck_demo");
+    options.secret = QStringLiteral("cs_demo");
+    options.products = 120;
+    options.orders = 1500;
+    options.seed = 20261212;
+    demo::DemoShopThread shop(options);
+    if (!shop.start())
+        return 1;
+    const ShopAccess access{shop.baseUrl().toString(), options.key, options.secret, {}};
+
+    // The products window after a synchronisation.
     {
-        demo::DemoShopOptions options;
-        options.key = QStringLiteral("ck_demo");
-        options.secret = QStringLiteral("cs_demo");
-        options.products = 120;
-        options.seed = 20261211;
-        demo::DemoShopThread shop(options);
-        if (!shop.start())
-            return 1;
         s.productsWindow->resize(900, 560);
-        ProductSync(dm, ShopAccess{shop.baseUrl().toString(), options.key, options.secret, {}}).run({});
+        ProductSync(dm, access).run({});
         s.productsWindow->reloadList();
         s.productsWindow->show();
         QApplication::processEvents();
         ok &= save(s.productsWindow.get(), out + QStringLiteral("/products-window.png"));
     }
 
-    // The orders waiting to be processed, from a demo shop through the built-in relay, and the column dialog.
+    // The orders waiting to be processed, through the built-in relay, and the column dialog.
     {
-        demo::DemoShopOptions options;
-        options.key = QStringLiteral("ck_demo");
-        options.secret = QStringLiteral("cs_demo");
-        options.orders = 1500;
-        options.seed = 20261212;
-        demo::DemoShopThread shop(options);
-        if (!shop.start())
-            return 1;
-        const ShopAccess access{shop.baseUrl().toString(), options.key, options.secret, {}};
         WorkingOrders orders;
         try {
             orders = OrderRetrieval(dm, access, QString()).run();
