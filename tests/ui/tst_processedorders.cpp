@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 
@@ -91,6 +92,12 @@ private slots:
         QVERIFY(!f.main()->findChild<QDialog*>(QStringLiteral("Formloading")));
         QCOMPARE(w->chartSlices(3).size(), 1);
         QCOMPARE(w->chartSlices(3)[0].label, QStringLiteral("cod"));
+        // Becoming the active window again re-runs the chart queries.
+        execSql(f.db(), QStringLiteral("insert into copyfromexcel (Order_id, Payment_method, Order_total) values ('9', 'bacs', '1.00')"));
+        QMdiSubWindow* sub = f.main()->mdiArea()->subWindowList().first();
+        f.main()->mdiArea()->setActiveSubWindow(nullptr);
+        f.main()->mdiArea()->setActiveSubWindow(sub);
+        QCOMPARE(w->chartSlices(3).size(), 2);
 
         QPointer<ProcessedOrdersWindow> first = w;
         QSignalSpy closed(w, &ProcessedOrdersWindow::closed);

@@ -49,6 +49,11 @@ MainWindow::MainWindow(DataModule& dm, Prompter& prompter, WindowRegistry& regis
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    // A child window that becomes the active one brings its charts up to date.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+        if (auto* processed = sub ? qobject_cast<ProcessedOrdersWindow*>(sub->widget()) : nullptr)
+            processed->refreshCharts();
+    });
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));

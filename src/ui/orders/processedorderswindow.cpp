@@ -396,10 +396,5 @@ void ProcessedOrdersWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-bool ProcessedOrdersWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && !m_model->rows().isEmpty())
-        refreshCharts();
-    return QWidget::event(event);
-}
 
 } // namespace quillerby
