@@ -377,6 +377,7 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
         QWaitCondition changed;
         std::deque<QList<JsonValue>> pages;
         bool done = false;
+        bool stop = false; // the writer failed: the download ends after the request in flight
         std::exception_ptr error;
     };
     auto handover = std::make_shared<Handover>();
@@ -387,6 +388,8 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
             RelayClient(relayUrl, shop.network)
                 .fetchProcessingOrders(shop.key, shop.secret, shop.website, [&](QList<JsonValue> orders) {
                     QMutexLocker lock(&handover->mutex);
+                    if (handover->stop)
+                        throw Error(QStringLiteral("The retrieval was stopped."));
                     handover->pages.push_back(std::move(orders));
                     handover->changed.wakeAll();
                 });
@@ -399,7 +402,13 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
         handover->changed.wakeAll();
     }));
     download->start();
-    const auto finishDownload = qScopeGuard([&] { download->wait(); });
+    const auto finishDownload = qScopeGuard([&] {
+        {
+            QMutexLocker lock(&handover->mutex);
+            handover->stop = true;
+        }
+        download->wait();
+    });
 
     WorkingOrders result;
     for (;;) {
