@@ -46,3 +46,16 @@ select Currency from copyfromexcel
 
 -- name: working_order_count
 select count(*) from copyfromexcel where order_id=:s
+
+-- name: invoice_order_head
+select order_id, post_date, status, mobile, country, currency, customer_note, customer_user_agent, order_shipping,
+       shipping_tax, Shipping_total, cart_tax, cart_subtotal, tax_total, discount_total, discount_tax, discount,
+       order_total, payment_method, cart_discount, billing_email, delivery_date, _billing_first_name,
+       _billing_last_name, _billing_address_1, _billing_address_2, _billing_city, _billing_state, _billing_postcode,
+       _shipping_first_name, _shipping_last_name, _shipping_address_1, _shipping_address_2, _shipping_city,
+       _shipping_state, _shipping_postcode
+from copyfromexcel where order_id=:s
+
+-- name: invoice_prod_details
+select order_id, post_date, qty, total_tax, line_total, vat_ratio, sku, item_name, price, src
+from copyitems where order_id=:s

@@ -241,6 +241,61 @@ private slots:
         QCOMPARE(products[0].value, 6.0);
     }
 
+    // The invoice datasets: one head row with the template field names, the order's own items only.
+    void invoiceRows() {
+        Fixture f;
+        QJsonObject first = waiting(20);
+        first["line_items"] = QJsonArray{lineItem("Lamp", 26.25, "52.50", 2, "LAMP"),
+                                         lineItem(QStringLiteral("مصباح"), 5, "5.00", 1, "AR")};
+        QJsonObject billing = first["billing"].toObject();
+        billing["city"] = QStringLiteral("الرياض");
+        first["billing"] = billing;
+        first["customer_note"] = "Ring twice";
+        QJsonObject second = waiting(21);
+        second["line_items"] = QJsonArray{lineItem("Chair", 40, "40.00", 1, "CHAIR")};
+        f.store({first, second});
+
+        const WorkingTables tables(f.dm);
+        const InvoiceRows head = tables.invoiceHead(QStringLiteral("20"));
+        QCOMPARE(head.fields.size(), 36);
+        QCOMPARE(head.fields.first(), QStringLiteral("order_id"));
+        QVERIFY(head.fields.contains(QStringLiteral("Shipping_total")));
+        QVERIFY(!head.fields.contains(QStringLiteral("order_fee"), Qt::CaseInsensitive));
+        QCOMPARE(head.rows.size(), 1);
+        const auto headValue = [&](const char* field) {
+            return head.rows[0].value(int(head.fields.indexOf(QLatin1String(field)))).toString();
+        };
+        const QList<QPair<const char*, QString>> expected{
+            {"order_id", "20"},          {"_billing_first_name", "Ann"},    {"_billing_last_name", "Lee"},
+            {"mobile", "0500000001"},    {"_billing_city", "الرياض"},       {"_billing_address_1", "1 Main St"},
+            {"customer_note", "Ring twice"}, {"order_shipping", "10.50"}, {"tax_total", "3.00"},
+            {"order_total", "63.00"},    {"Shipping_total", "11.00"},       {"currency", "USD"},
+            {"payment_method", "cod"},   {"billing_email", "ann@example.com"}};
+        for (const auto& [field, value] : expected)
+            QCOMPARE(headValue(field), value);
+
+        const InvoiceRows items = tables.invoiceItems(QStringLiteral("20"));
+        QCOMPARE(items.fields, (QStringList{"order_id", "post_date", "qty", "total_tax", "line_total", "vat_ratio",
+                                            "sku", "item_name", "price", "src"}));
+        QCOMPARE(items.rows.size(), 2);
+        QStringList names;
+        for (const QVariantList& row : items.rows) {
+            QCOMPARE(row.size(), items.fields.size());
+            QCOMPARE(row[0].toString(), QStringLiteral("20"));
+            names << row[7].toString();
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{"Lamp", QStringLiteral("مصباح")}));
+        QCOMPARE(tables.invoiceItems(QStringLiteral("21")).rows.size(), 1);
+
+        // An unknown order (also one spelled like SQL) gives the fields and no rows.
+        for (const QString& id : {QStringLiteral("99"), QStringLiteral("20' or '1'='1")}) {
+            QCOMPARE(tables.invoiceHead(id).rows.size(), 0);
+            QCOMPARE(tables.invoiceItems(id).rows.size(), 0);
+            QCOMPARE(tables.invoiceHead(id).fields, head.fields);
+        }
+    }
+
     void deviceText_data() {
         QTest::addColumn<QString>("agent");
         QTest::addColumn<QString>("device");

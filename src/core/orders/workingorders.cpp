@@ -8,11 +8,12 @@
 namespace quillerby {
 
 const std::array<OrderColumn, kOrderColumnCount> kOrderColumns = {{
-    {"Order No", 65},    {"Date", 100},         {"Customer", 120},   {"Customer Note", 200}, {"Shipping", 52},
-    {"Shipping Tax", 73}, {"Shipping Total", 79}, {"Cart Subtotal", 76}, {"Cart Tax", 54},     {"Total Tax", 57},
-    {"Other Fee", 61},   {"Total", 60},         {"Phone", 100},      {"Email", 150},         {"Device", 140},
-    {"State", 45},       {"City", 50},          {"Addresss", 200},   {"Post Code", 50},      {"Country", 50},
-    {"Payment ", 60},    {"Status", 50},        {"Currency", 50},    {"Delivery Date", 80},
+    {"Order No", 65}, {"Date", 100},        {"Customer", 120},      {"Customer Note", 200},
+    {"Shipping", 52}, {"Shipping Tax", 73}, {"Shipping Total", 79}, {"Cart Subtotal", 76},
+    {"Cart Tax", 54}, {"Total Tax", 57},    {"Other Fee", 61},      {"Total", 60},
+    {"Phone", 100},   {"Email", 150},       {"Device", 140},        {"State", 45},
+    {"City", 50},     {"Addresss", 200},    {"Post Code", 50},      {"Country", 50},
+    {"Payment ", 60}, {"Status", 50},       {"Currency", 50},       {"Delivery Date", 80},
 }};
 
 WorkingTables::WorkingTables(DataModule& dm) : m_dm(dm) {}
@@ -63,9 +64,86 @@ bool WorkingTables::contains(const QString& orderId) const {
 void WorkingTables::removeOrder(const QString& orderId) {
     const QSqlDatabase db = m_dm.local();
     inTransaction(db, [&] {
-        execSql(db, m_dm.catalogue().statement(QStringLiteral("working_order_delete")), {{QStringLiteral("s"), orderId}});
-        execSql(db, m_dm.catalogue().statement(QStringLiteral("working_items_delete")), {{QStringLiteral("s"), orderId}});
+        execSql(db, m_dm.catalogue().statement(QStringLiteral("working_order_delete")),
+                {{QStringLiteral("s"), orderId}});
+        execSql(db, m_dm.catalogue().statement(QStringLiteral("working_items_delete")),
+                {{QStringLiteral("s"), orderId}});
     });
+}
+
+namespace {
+
+InvoiceRows invoiceRows(const DataModule& dm, const char* statement, const QStringList& fields,
+                        const QString& orderId) {
+    InvoiceRows out;
+    out.fields = fields;
+    // The statement selects the fields in this order, so values are read by position.
+    QSqlQuery q = execSql(dm.local(), dm.catalogue().statement(QLatin1String(statement)),
+                          {{QStringLiteral("s"), orderId}});
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row << q.value(i);
+        out.rows << row;
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList WorkingTables::invoiceHeadFields() {
+    return {QStringLiteral("order_id"),
+            QStringLiteral("post_date"),
+            QStringLiteral("status"),
+            QStringLiteral("mobile"),
+            QStringLiteral("country"),
+            QStringLiteral("currency"),
+            QStringLiteral("customer_note"),
+            QStringLiteral("customer_user_agent"),
+            QStringLiteral("order_shipping"),
+            QStringLiteral("shipping_tax"),
+            QStringLiteral("Shipping_total"),
+            QStringLiteral("cart_tax"),
+            QStringLiteral("cart_subtotal"),
+            QStringLiteral("tax_total"),
+            QStringLiteral("discount_total"),
+            QStringLiteral("discount_tax"),
+            QStringLiteral("discount"),
+            QStringLiteral("order_total"),
+            QStringLiteral("payment_method"),
+            QStringLiteral("cart_discount"),
+            QStringLiteral("billing_email"),
+            QStringLiteral("delivery_date"),
+            QStringLiteral("_billing_first_name"),
+            QStringLiteral("_billing_last_name"),
+            QStringLiteral("_billing_address_1"),
+            QStringLiteral("_billing_address_2"),
+            QStringLiteral("_billing_city"),
+            QStringLiteral("_billing_state"),
+            QStringLiteral("_billing_postcode"),
+            QStringLiteral("_shipping_first_name"),
+            QStringLiteral("_shipping_last_name"),
+            QStringLiteral("_shipping_address_1"),
+            QStringLiteral("_shipping_address_2"),
+            QStringLiteral("_shipping_city"),
+            QStringLiteral("_shipping_state"),
+            QStringLiteral("_shipping_postcode")};
+}
+
+QStringList WorkingTables::invoiceItemFields() {
+    return {QStringLiteral("order_id"),  QStringLiteral("post_date"),  QStringLiteral("qty"),
+            QStringLiteral("total_tax"), QStringLiteral("line_total"), QStringLiteral("vat_ratio"),
+            QStringLiteral("sku"),       QStringLiteral("item_name"),  QStringLiteral("price"),
+            QStringLiteral("src")};
+}
+
+InvoiceRows WorkingTables::invoiceHead(const QString& orderId) const {
+    return invoiceRows(m_dm, "invoice_order_head", invoiceHeadFields(), orderId);
+}
+
+InvoiceRows WorkingTables::invoiceItems(const QString& orderId) const {
+    return invoiceRows(m_dm, "invoice_prod_details", invoiceItemFields(), orderId);
 }
 
 QVector<int> WorkingTables::columnWidths() const {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 #include <array>
@@ -61,6 +62,12 @@ struct WorkingOrders {
     QVector<int> columnWidths;
 };
 
+// Rows for an invoice: field names as templates spell them and one value list per row, in field order.
+struct InvoiceRows {
+    QStringList fields;
+    QList<QVariantList> rows;
+};
+
 // The working tables of the last retrieval and the list's saved column layout, on the local database.
 // Every call raises Error on a database failure. UI thread (the data module's connections).
 class WorkingTables {
@@ -73,6 +80,13 @@ public:
     bool contains(const QString& orderId) const;
     // Deletes the order's rows from both working tables, in one transaction.
     void removeOrder(const QString& orderId);
+
+    // The invoice datasets of one order: "order head" (its copyfromexcel row; no row for an unknown order)
+    // and "prod details" (its copyitems rows, in stored order).
+    InvoiceRows invoiceHead(const QString& orderId) const;
+    InvoiceRows invoiceItems(const QString& orderId) const;
+    static QStringList invoiceHeadFields();
+    static QStringList invoiceItemFields();
 
     // Width per column from HiddenColumns000: LastWidth when the column is shown, 0 when it is hidden or has
     // no row.
