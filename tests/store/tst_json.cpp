@@ -33,6 +33,28 @@ QString dump(const JsonValue& v) {
     return QString();
 }
 
+// The same for a view into a JsonDocument.
+QString dump(const JsonView& v) {
+    switch (v.type()) {
+    case JsonValue::Type::Null:
+    case JsonValue::Type::Bool:
+    case JsonValue::Type::Number:
+        return v.text();
+    case JsonValue::Type::String:
+        return QLatin1Char('"') + v.text() + QLatin1Char('"');
+    case JsonValue::Type::Array: {
+        QStringList parts;
+        for (const JsonView e : v.elements())
+            parts << dump(e);
+        return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    case JsonValue::Type::Object:
+        // Views have no member list; the tree of the same view shows the members.
+        return dump(v.toValue());
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestJson : public QObject {
@@ -71,6 +93,58 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, expected);
         QCOMPARE(dump(parseJson(json)), expected);
+        const JsonDocument document = JsonDocument::parse(json);
+        QCOMPARE(dump(document.root()), expected);
+    }
+
+    // Text as QString::fromUtf8() reads it, piece by piece between escapes, as the shop's text was always
+    // read: invalid sequences become U+FFFD, a byte-order mark at the start of a piece is dropped, everything
+    // else is kept byte for byte. utf8() gives that text's UTF-8, text() the same as a QString.
+    void rawUtf8ReadAsQStringReadsIt_data() {
+        QTest::addColumn<QByteArray>("content"); // between the quotes
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ASCII") << QByteArray("plain") << QStringLiteral("plain");
+        QTest::newRow("two, three and four bytes")
+            << QByteArray("\xC3\xAB \xD9\x86 \xE2\x82\xAC \xF0\x9F\x98\x80")
+            << QString::fromUtf8("\xC3\xAB \xD9\x86 \xE2\x82\xAC \xF0\x9F\x98\x80");
+        QTest::newRow("noncharacters and the last code point")
+            << QByteArray("\xEF\xBF\xBE\xF4\x8F\xBF\xBF")
+            << QString::fromUtf8("\xEF\xBF\xBE\xF4\x8F\xBF\xBF");
+        QTest::newRow("overlong form") << QByteArray("a\xC0\x80"
+                                                     "b")
+                                       << QStringLiteral("a\ufffd\ufffdb");
+        QTest::newRow("encoded surrogate")
+            << QByteArray("\xED\xA0\x80") << QStringLiteral("\ufffd\ufffd\ufffd");
+        QTest::newRow("beyond U+10FFFF")
+            << QByteArray("\xF4\x90\x80\x80") << QStringLiteral("\ufffd\ufffd\ufffd\ufffd");
+        QTest::newRow("cut short before the quote")
+            << QByteArray("ab\xE2\x82") << QStringLiteral("ab\ufffd\ufffd");
+        QTest::newRow("cut short before an escape")
+            << QByteArray("\xE2\x82\\n\xE2\x82\xAC") << QStringLiteral("\ufffd\ufffd\n\u20ac");
+        QTest::newRow("stray continuation byte") << QByteArray("\x80x") << QStringLiteral("\ufffdx");
+        QTest::newRow("byte-order mark first") << QByteArray("\xEF\xBB\xBFx") << QStringLiteral("x");
+        QTest::newRow("byte-order mark after an escape")
+            << QByteArray("\\t\xEF\xBB\xBFx") << QStringLiteral("\tx");
+        QTest::newRow("byte-order mark inside") << QByteArray("x\xEF\xBB\xBF") << QStringLiteral("x\ufeff");
+        QTest::newRow("escaped byte-order mark stays") << QByteArray("\\ufeffx") << QStringLiteral("\ufeffx");
+        QTest::newRow("escaped NUL") << QByteArray("a\\u0000b")
+                                     << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        QTest::newRow("long text, mark past the first 16 bytes")
+            << QByteArray("0123456789abcdefghij\\/\xC3\xA9")
+            << QString::fromUtf8("0123456789abcdefghij/\xC3\xA9");
+    }
+    void rawUtf8ReadAsQStringReadsIt() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        const QByteArray json = "[\"" + content + "\", {\"" + content + "\": 1}]";
+        QCOMPARE(parseJson(json).at(0).text(), expected);
+        const JsonDocument document = JsonDocument::parse(json);
+        const JsonView string = *document.root().elements().begin();
+        QCOMPARE(string.text(), expected);
+        QCOMPARE(string.utf8(), expected.toUtf8());
+        // Member names are read the same way.
+        QCOMPARE(parseJson(json).at(1).members().at(0).name, expected);
+        QVERIFY(document.root().toValue().at(1).contains(expected));
     }
 
     void rejectsInvalidJsonNamingThePlace_data() {
@@ -139,6 +213,54 @@ private slots:
         QVERIFY(raises([&] { requiredText(order, u"items"); }, QStringLiteral("\"items\"")));
         QVERIFY(raises([&] { order[u"items"].member(u"total"); }, QStringLiteral("\"total\"")));
         QVERIFY(raises([&] { order[u"items"].at(1); }, QStringLiteral("element 1")));
+    }
+
+    // What the order and product synchronisations read: the same rules as JsonValue, in UTF-8.
+    void viewAccess() {
+        const JsonDocument document = JsonDocument::parse(
+            R"({"id": 727, "note": null, "items": [1, {"a": true}], "status": "a", "status": "b", "e": ""})");
+        const JsonView order = document.root();
+        QVERIFY(order.isObject());
+        QCOMPARE(order.size(), 6);
+        QCOMPARE(order.find("status").utf8(), QByteArrayView("b")); // the last of duplicate names wins
+        QCOMPARE(requiredUtf8(order, "id"), QByteArrayView("727"));
+        QCOMPARE(requiredUtf8(order, "note"), QByteArrayView("null"));
+        QVERIFY(!order.find("missing").isValid());
+        QVERIFY(order.find("missing").isNull());
+        QVERIFY(!order.find("id").find("x").isValid()); // not an object
+        // An empty text is a text, not a missing one; a list has no text at all.
+        QVERIFY(!requiredUtf8(order, "e").isNull());
+        QVERIFY(requiredUtf8(order, "e").isEmpty());
+        QVERIFY(order.find("items").utf8().isNull());
+        QVERIFY(order.find("items").text().isNull());
+        int n = 0;
+        for (const JsonView item : order.find("items").elements())
+            n += item.isObject() ? 10 : 1;
+        QCOMPARE(n, 11);
+        QCOMPARE(order.find("note").elements().begin() != order.find("note").elements().end(), false);
+
+        const auto raises = [](const std::function<void()>& read, const QString& expected) {
+            try {
+                read();
+            } catch (const Error& e) {
+                return e.message() == expected;
+            }
+            return false;
+        };
+        QVERIFY(raises([&] { requiredUtf8(order, "currency"); },
+                       QStringLiteral("The answer lacks the member \"currency\".")));
+        QVERIFY(raises([&] { requiredUtf8(order, "items"); },
+                       QStringLiteral("The answer's member \"items\" is a list or an object where a text was "
+                                      "expected.")));
+        QVERIFY(raises([&] { requiredUtf8(order.find("id"), "total"); },
+                       QStringLiteral("The answer has no object where the member \"total\" was expected.")));
+
+        // A document may be moved (from the download thread to the writer) without its views going stale.
+        JsonDocument moved = JsonDocument::parse("[\"x\"]");
+        const JsonView root = moved.root();
+        JsonDocument target = std::move(moved);
+        QCOMPARE(root.elements().begin().operator*().utf8(), QByteArrayView("x"));
+        QCOMPARE(target.root().size(), 1);
     }
 
     void escapesForWriting_data() {

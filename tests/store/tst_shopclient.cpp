@@ -364,9 +364,11 @@ private slots:
             << QStringList{
                    "The shop answered \"301 Moved Permanently\"",
                    "a redirect to https://www.shop.example/wp-json/wc/v3/orders, which is not followed"};
-        QTest::newRow("firewall page, not retried")
-            << true << httpAnswer("503 Service Unavailable", "<html>busy</html>", {"Retry-After: 120"})
-            << QStringList{"The shop answered \"503 Service Unavailable\" to " + get + "."};
+        QTest::newRow("busy for longer than a request may wait")
+            << true << httpAnswer("503 Service Unavailable", "<html>busy</html>", {"Retry-After: 3600"})
+            << QStringList{"The shop answered \"503 Service Unavailable\" to " + get +
+                           ". The shop asked to wait 3600 seconds more, longer than a request may wait (120 "
+                           "seconds in all)."};
         QTest::newRow("no reason phrase")
             << true << httpAnswer("404 ", "") << QStringList{"The shop answered \"404 Not Found\""};
         QTest::newRow("connection closed mid-answer")
@@ -427,6 +429,150 @@ private slots:
             QStringLiteral("The shop did not answer for 1 second: %1/wp-json/wc/v3/orders").arg(shop.base()));
         QVERIFY2(clock.elapsed() >= 900 && clock.elapsed() < 10000,
                  qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // "Retry-After" as seconds or as an HTTP date (counted from the answer's own Date header when it has a
+    // readable one), in milliseconds; -1: no wait asked for.
+    void retryAfter_data() {
+        QTest::addColumn<QByteArrayList>("headers");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("seconds") << QByteArrayList{"Retry-After", "7"} << qint64(7000);
+        QTest::newRow("seconds with blanks, name in any case")
+            << QByteArrayList{"retry-after", " 2 "} << qint64(2000);
+        QTest::newRow("no wait") << QByteArrayList{"Retry-After", "0"} << qint64(0);
+        QTest::newRow("date, from the answer's Date")
+            << QByteArrayList{"Date", "Tue, 05 Mar 2024 17:42:09 GMT", "Retry-After",
+                              "Tue, 05 Mar 2024 17:42:39 GMT"}
+            << qint64(30000);
+        QTest::newRow("obsolete date form")
+            << QByteArrayList{"Date", "Tue, 05 Mar 2024 17:42:09 GMT", "Retry-After",
+                              "Tuesday, 05-Mar-24 17:43:09 GMT"}
+            << qint64(60000);
+        QTest::newRow("asctime form") << QByteArrayList{"Date", "Tue, 05 Mar 2024 17:42:09 GMT",
+                                                        "Retry-After", "Tue Mar  5 17:42:14 2024"}
+                                      << qint64(5000);
+        QTest::newRow("date without the answer's Date: from our clock")
+            << QByteArrayList{"Retry-After", "Tue, 05 Mar 2024 12:00:10 GMT"} << qint64(10000);
+        QTest::newRow("unreadable Date: from our clock")
+            << QByteArrayList{"Date", "yesterday", "Retry-After", "Tue, 05 Mar 2024 12:00:03 GMT"}
+            << qint64(3000);
+        QTest::newRow("date already past") << QByteArrayList{"Date", "Tue, 05 Mar 2024 17:42:09 GMT",
+                                                             "Retry-After", "Tue, 05 Mar 2024 17:40:00 GMT"}
+                                           << qint64(0);
+        QTest::newRow("missing") << QByteArrayList{"Date", "Tue, 05 Mar 2024 17:42:09 GMT"} << qint64(-1);
+        QTest::newRow("not a number") << QByteArrayList{"Retry-After", "1.5"} << qint64(-1);
+        QTest::newRow("negative") << QByteArrayList{"Retry-After", "-5"} << qint64(-1);
+        QTest::newRow("words") << QByteArrayList{"Retry-After", "soon"} << qint64(-1);
+    }
+    void retryAfter() {
+        QFETCH(QByteArrayList, headers);
+        QFETCH(qint64, expected);
+        ShopResponse r;
+        r.status = 503;
+        for (int i = 0; i + 1 < headers.size(); i += 2)
+            r.headers.append({headers[i], headers[i + 1]});
+        const QDateTime now(QDate(2024, 3, 5), QTime(12, 0), Qt::UTC);
+        QCOMPARE(retryAfterMs(r, now).value_or(-1), expected);
+    }
+
+    // A 429 or 503 is asked again after the wait the answer names, or after a back-off that doubles from the
+    // policy's first wait, within the policy's tries and total wait; other statuses fail at once. The waits
+    // go to the waiter, which here only notes them.
+    void retriesBusyAnswers_data() {
+        QTest::addColumn<QByteArrayList>("answers"); // status line, then headers separated by "|"
+        QTest::addColumn<QList<int>>("waits");
+        QTest::addColumn<QString>("error"); // part of the error; empty: success
+        QTest::newRow("503 with seconds, then the page")
+            << QByteArrayList{"503 Service Unavailable|Retry-After: 2", "200 OK"} << QList<int>{2000}
+            << QString();
+        QTest::newRow("429 with a date, then the page")
+            << QByteArrayList{"429 Too Many Requests|Date: Tue, 05 Mar 2024 17:42:09 GMT|Retry-After: Tue, "
+                              "05 Mar "
+                              "2024 17:42:12 GMT",
+                              "200 OK"}
+            << QList<int>{3000} << QString();
+        QTest::newRow("without Retry-After the back-off doubles")
+            << QByteArrayList{"503 Service Unavailable", "503 Service Unavailable", "429 Too Many Requests",
+                              "200 OK"}
+            << QList<int>{1000, 2000, 4000} << QString();
+        QTest::newRow("the last try's answer is the error")
+            << QByteArrayList(5, "503 Service Unavailable") << QList<int>{1000, 2000, 4000, 8000}
+            << QStringLiteral(
+                   "\"503 Service Unavailable\" to GET %1/wp-json/wc/v3/orders: Slow down. Tried 5 times.");
+        QTest::newRow("the waits together stay within two minutes")
+            << QByteArrayList(3, "429 Too Many Requests|Retry-After: 50") << QList<int>{50000, 50000}
+            << QStringLiteral(
+                   "The shop asked to wait 50 seconds more, longer than a request may wait (120 seconds "
+                   "in all).");
+        QTest::newRow("other statuses fail at once")
+            << QByteArrayList{"502 Bad Gateway|Retry-After: 1", "200 OK"} << QList<int>{}
+            << QStringLiteral("\"502 Bad Gateway\" to GET %1/wp-json/wc/v3/orders: Slow down.");
+    }
+    void retriesBusyAnswers() {
+        QFETCH(QByteArrayList, answers);
+        QFETCH(QList<int>, waits);
+        QFETCH(QString, error);
+        QAtomicInt next;
+        StubServer shop([&](const RawRequest&) {
+            const QList<QByteArray> parts =
+                answers.value(next.fetchAndAddOrdered(1), "404 Not Found").split('|');
+            const QByteArray body = parts.first().startsWith("200") ? "[1]" : R"({"message":"Slow down."})";
+            return httpAnswer(parts.first(), body, QByteArrayList(parts.begin() + 1, parts.end()));
+        });
+        ShopClient client(shop.base(), Key, Secret, ShopOperation::OrderSync);
+        QList<RetryWait> seen;
+        client.setRetryWaiter([&](const RetryWait& wait) {
+            seen << wait;
+            return true;
+        });
+        const QString got = errorOf([&] {
+            QCOMPARE(client.get(client.uri(QStringLiteral("/wp-json/wc/v3/orders"))).body, QByteArray("[1]"));
+        });
+        QList<int> waited;
+        for (const RetryWait& w : seen)
+            waited << w.milliseconds;
+        QCOMPARE(waited, waits);
+        QCOMPARE(shop.requests().size(), waits.size() + 1);
+        for (int i = 0; i < seen.size(); ++i) {
+            QCOMPARE(seen[i].attempt, i + 2);
+            QCOMPARE(seen[i].attempts, 5);
+        }
+        if (error.isEmpty())
+            QCOMPARE(got, QStringLiteral("<no error>"));
+        else
+            QVERIFY2(got.contains(QString(error).replace(QStringLiteral("%1"), shop.base())),
+                     qPrintable(got));
+    }
+
+    // Without a waiter of its own the client waits itself, and the wait is what a progress display shows.
+    void waitsBeforeTryingAgain() {
+        QAtomicInt next;
+        StubServer shop([&](const RawRequest&) {
+            return next.fetchAndAddOrdered(1) < 2 ? httpAnswer("503 Service Unavailable", "{}")
+                                                  : httpAnswer("200 OK", "[]");
+        });
+        NetworkSettings settings;
+        settings.retry.firstBackoffMs = 100;
+        ShopClient client(shop.base(), QString(), QString(), ShopOperation::ProductSync, settings);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(client.get(client.uri(QStringLiteral("/wp-json/wc/v3/products"))).status, 200);
+        QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed()))); // 100 ms, then 200 ms
+        QCOMPARE(shop.requests().size(), 3);
+
+        RetryWait shown;
+        ShopClient relay(shop.base(), QString(), QString(), ShopOperation::Relay);
+        relay.setRetryWaiter([&](const RetryWait& wait) {
+            shown = wait;
+            return false; // gives up: the answer is the error
+        });
+        next = 0;
+        const QString error = errorOf([&] { relay.get(relay.uri(QStringLiteral("/api/orders"))); });
+        QCOMPARE(shown.text,
+                 QStringLiteral("The relay service is busy (503 Service Unavailable); trying again in 1 "
+                                "second (try 2 of 5)."));
+        QVERIFY2(error.startsWith(QStringLiteral("The relay service answered \"503 Service Unavailable\"")),
+                 qPrintable(error));
     }
 
     void blocksOnAWorkerThread() {

@@ -232,6 +232,8 @@ private slots:
 
     void injectedFaults_data();
     void injectedFaults();
+    void faultsForTheFirstRequestsOnly_data();
+    void faultsForTheFirstRequestsOnly();
     void delayDoesNotBlockOtherClients();
 
     void generatedDataIsDeterministic();
@@ -877,6 +879,44 @@ void TestDemoShop::injectedFaults() {
     QCOMPARE(client.get(urlOf(*shop, kOrders, query)).status, 502);
 }
 
+// A failure with a count answers only that many matching requests; requests it does not match leave the
+// count alone.
+void TestDemoShop::faultsForTheFirstRequestsOnly_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("failStatus");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QStringList>("queries");
+    QTest::addColumn<QList<int>>("statuses");
+    QTest::newRow("a page, twice") << kOrders + "@page=2" << 503 << 2
+                                   << QStringList{"page=2", "page=1", "page=2", "page=2"}
+                                   << QList<int>{503, 200, 503, 200};
+    QTest::newRow("a path, once") << kOrders << 429 << 1 << QStringList{"page=3", "page=3", "page=1"}
+                                  << QList<int>{429, 200, 200};
+    QTest::newRow("without a count, always")
+        << kOrders << 500 << -1 << QStringList{"page=1", "page=1"} << QList<int>{500, 500};
+}
+
+void TestDemoShop::faultsForTheFirstRequestsOnly() {
+    QFETCH(QString, failure);
+    QFETCH(int, failStatus);
+    QFETCH(int, times);
+    QFETCH(QStringList, queries);
+    QFETCH(QList<int>, statuses);
+    DemoShopOptions options;
+    options.orders = 30;
+    auto shop = started(options);
+    QVERIFY(shop);
+    shop->setFailure(failure, failStatus, times);
+    Client client;
+    QList<int> got;
+    for (const QString& query : queries) {
+        const Answer a = client.get(urlOf(*shop, kOrders, QStringLiteral("per_page=5&") + query));
+        got << a.status;
+        QCOMPARE(a.header("Retry-After").isEmpty(), a.status != 503 && a.status != 429);
+    }
+    QCOMPARE(got, statuses);
+}
+
 void TestDemoShop::delayDoesNotBlockOtherClients() {
     DemoShopOptions options;
     options.orders = 5;
@@ -1101,7 +1141,7 @@ void TestDemoShop::executableUsage() {
     QProcess process;
     process.start(QStringLiteral(QUILLERBY_DEMO_SHOP),
                   {"--port", "0", "--orders", "12", "--key", kKey, "--secret", kSecret, "--strict-http",
-                   "--fail", kOrders + "@page=2=503"});
+                   "--fail", kOrders + "@page=2=503*2", "--fail", kOrders + "@page=3=429"});
     QVERIFY(process.waitForStarted(5000));
     QVERIFY(process.waitForReadyRead(10000));
     const QString line = QString::fromUtf8(process.readLine()).trimmed();
@@ -1123,15 +1163,22 @@ void TestDemoShop::executableUsage() {
     const Answer first = get(QStringLiteral("per_page=10"));
     QCOMPARE(first.status, 200);
     QCOMPARE(first.header("X-WP-Total"), QByteArray("12"));
-    QCOMPARE(get(QStringLiteral("per_page=10&page=2")).status, 503);
+    QList<int> statuses;
+    for (const char* query : {"per_page=10&page=2", "per_page=10&page=2", "per_page=10&page=2",
+                              "per_page=10&page=3", "per_page=10&page=3"})
+        statuses << get(QLatin1String(query)).status;
+    QCOMPARE(statuses, (QList<int>{503, 503, 200, 429, 429}));
     QCOMPARE(client.get(base, {basicAuth(kKey, kSecret)}).status, 401); // --strict-http
     process.kill();
     process.waitForFinished(5000);
 
-    QProcess wrong;
-    wrong.start(QStringLiteral(QUILLERBY_DEMO_SHOP), {"--tls"});
-    QVERIFY(wrong.waitForFinished(10000));
-    QCOMPARE(wrong.exitCode(), 2);
+    for (const QStringList& arguments : {QStringList{"--tls"}, QStringList{"--fail", kOrders + "=503*0"},
+                                         QStringList{"--fail", kOrders + "=503*x"}}) {
+        QProcess wrong;
+        wrong.start(QStringLiteral(QUILLERBY_DEMO_SHOP), arguments);
+        QVERIFY(wrong.waitForFinished(10000));
+        QCOMPARE(wrong.exitCode(), 2);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDemoShop)

@@ -1,10 +1,21 @@
 #include "store/json.h"
 
 #include "common/error.h"
+#include "common/utf8text.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#include <emmintrin.h>
+#endif
 
 namespace quillerby {
 
@@ -159,24 +170,157 @@ QString optionalText(const JsonValue& object, QAnyStringView name, const QString
     return v->text();
 }
 
+struct JsonDocument::Data {
+    struct Node {
+        quint32 offset; // strings and numbers: where the text starts; containers: where the bracket is
+        quint32 length; // strings and numbers: bytes; arrays: elements; objects: members
+        quint32 next;   // the index after this value and everything inside it
+        quint8 type;    // JsonValue::Type
+        quint8 flags;
+    };
+    enum : quint8 { Decoded = 1, True = 2 };
+
+    QByteArray source;   // the text as received
+    std::string decoded; // strings that are not kept byte for byte from the source
+    std::vector<Node> nodes;
+
+    QByteArrayView textOf(const Node& n) const {
+        const char* base = (n.flags & Decoded) ? decoded.data() : source.constData();
+        return QByteArrayView(base + n.offset, qsizetype(n.length));
+    }
+};
+
 namespace {
+
+using Node = JsonDocument::Data::Node;
+
+// A run of string text is kept byte for byte when QString::fromUtf8() would give it back unchanged: valid
+// UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) that does not start with a byte-order
+// mark, which QString::fromUtf8() drops.
+bool keptAsIs(QByteArrayView run) {
+    const auto* p = reinterpret_cast<const uchar*>(run.data());
+    const auto* end = p + run.size();
+    if (run.size() >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return false;
+    while (p != end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        uchar low = 0x80, high = 0xBF; // the allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p <= extra || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i <= extra; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#define QUILLERBY_JSON_SSE2 1
+#endif
+
+// Most of a shop's answer is string text, so strings are scanned 16 bytes at a time.
+// The first byte from `p` that is a quotation mark, a backslash, a control character or not ASCII.
+const char* scanAscii(const char* p, const char* end) {
+#ifdef QUILLERBY_JSON_SSE2
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // As signed bytes, control characters and non-ASCII bytes are both below 0x20.
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)),
+                                         _mm_cmplt_epi8(x, space));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return p + qCountTrailingZeroBits(quint32(mask));
+        p += 16;
+    }
+#endif
+    while (p != end && *p != '"' && *p != '\\' && uchar(*p) >= 0x20 && uchar(*p) < 0x80)
+        ++p;
+    return p;
+}
+
+// The first byte from `p` that is a quotation mark, a backslash or a control character.
+const char* scanText(const char* p, const char* end) {
+#ifdef QUILLERBY_JSON_SSE2
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, lastControl), x);
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)), control);
+        if (const int mask = _mm_movemask_epi8(hit))
+            return p + qCountTrailingZeroBits(quint32(mask));
+        p += 16;
+    }
+#endif
+    while (p != end && *p != '"' && *p != '\\' && uchar(*p) >= 0x20)
+        ++p;
+    return p;
+}
 
 class Parser {
 public:
-    explicit Parser(const QByteArray& text)
-        : m_begin(text.constData()), m_p(text.constData()), m_end(text.constData() + text.size()) {}
+    explicit Parser(JsonDocument::Data& d)
+        : m_d(d), m_begin(d.source.constData()), m_p(m_begin), m_end(m_begin + d.source.size()) {}
 
-    JsonValue document() {
+    void document() {
+        if (m_d.source.size() >= qsizetype(std::numeric_limits<quint32>::max()))
+            throw Error(tr("The answer is too large (%1 bytes).").arg(m_d.source.size()));
+        // A shop's answer has about one value or name in 12 bytes: one allocation for most pages.
+        m_d.nodes.reserve(std::size_t(m_d.source.size() / 8 + 16));
         if (m_end - m_p >= 3 && m_p[0] == '\xEF' && m_p[1] == '\xBB' && m_p[2] == '\xBF')
             m_p += 3;
         skipSpace();
         if (m_p == m_end)
             fail(tr("the text is empty"));
-        JsonValue v = value(0);
+        value(0);
         skipSpace();
         if (m_p != m_end)
             fail(tr("unexpected text after the end of the value"));
-        return v;
     }
 
 private:
@@ -220,27 +364,47 @@ private:
         ++m_p;
     }
 
-    JsonValue value(int depth) {
+    quint32 offsetOf(const char* p) const { return quint32(p - m_begin); }
+
+    quint32 push(JsonValue::Type type, quint32 offset, quint32 length, quint8 flags = 0) {
+        const auto index = quint32(m_d.nodes.size());
+        m_d.nodes.push_back(Node{offset, length, index + 1, quint8(type), flags});
+        return index;
+    }
+
+    void close(quint32 container, quint32 count) {
+        Node& n = m_d.nodes[container];
+        n.length = count;
+        n.next = quint32(m_d.nodes.size());
+    }
+
+    void value(int depth) {
         if (m_p == m_end)
             unexpected();
         switch (*m_p) {
         case '{':
-            return object(depth + 1);
+            object(depth + 1);
+            return;
         case '[':
-            return array(depth + 1);
+            array(depth + 1);
+            return;
         case '"':
-            return JsonValue::fromString(string());
+            string();
+            return;
         case 't':
             literal("true");
-            return JsonValue::fromBool(true);
+            push(JsonValue::Type::Bool, 0, 0, JsonDocument::Data::True);
+            return;
         case 'f':
             literal("false");
-            return JsonValue::fromBool(false);
+            push(JsonValue::Type::Bool, 0, 0);
+            return;
         case 'n':
             literal("null");
-            return JsonValue();
+            push(JsonValue::Type::Null, 0, 0);
+            return;
         default:
-            return JsonValue::fromNumberText(number());
+            number();
         }
     }
 
@@ -252,59 +416,67 @@ private:
         }
     }
 
-    JsonValue array(int depth) {
+    void array(int depth) {
         if (depth > MaxDepth)
             fail(tr("nesting deeper than %1 levels").arg(MaxDepth));
+        const quint32 at = push(JsonValue::Type::Array, offsetOf(m_p), 0);
         ++m_p;
-        QList<JsonValue> elements;
         skipSpace();
         if (m_p != m_end && *m_p == ']') {
             ++m_p;
-            return JsonValue::fromArray(std::move(elements));
+            close(at, 0);
+            return;
         }
+        quint32 count = 0;
         for (;;) {
             skipSpace();
-            elements.append(value(depth));
+            value(depth);
+            ++count;
             skipSpace();
             if (m_p != m_end && *m_p == ',') {
                 ++m_p;
                 continue;
             }
             expect(']');
-            return JsonValue::fromArray(std::move(elements));
+            close(at, count);
+            return;
         }
     }
 
-    JsonValue object(int depth) {
+    void object(int depth) {
         if (depth > MaxDepth)
             fail(tr("nesting deeper than %1 levels").arg(MaxDepth));
+        const quint32 at = push(JsonValue::Type::Object, offsetOf(m_p), 0);
         ++m_p;
-        QList<JsonValue::Member> members;
         skipSpace();
         if (m_p != m_end && *m_p == '}') {
             ++m_p;
-            return JsonValue::fromObject(std::move(members));
+            close(at, 0);
+            return;
         }
+        quint32 count = 0;
         for (;;) {
             skipSpace();
             if (m_p == m_end || *m_p != '"')
                 unexpected();
-            QString name = string();
+            string();
             skipSpace();
             expect(':');
             skipSpace();
-            members.append({std::move(name), value(depth)});
+            value(depth);
+            ++count;
             skipSpace();
             if (m_p != m_end && *m_p == ',') {
                 ++m_p;
                 continue;
             }
             expect('}');
-            return JsonValue::fromObject(std::move(members));
+            close(at, count);
+            return;
         }
     }
 
-    QString number() {
+    void number() {
         const char* start = m_p;
         auto digits = [&] {
             const char* from = m_p;
@@ -331,7 +503,7 @@ private:
             if (digits() == 0)
                 unexpected();
         }
-        return QString::fromLatin1(start, m_p - start);
+        push(JsonValue::Type::Number, offsetOf(start), quint32(m_p - start));
     }
 
     int hex4() {
@@ -355,105 +527,344 @@ private:
         return v;
     }
 
-    // m_p is on the opening quote. Most strings have no escapes: they are decoded in one piece.
-    QString string() {
+    // m_p is on the opening quote. A string without escapes whose text is kept as it is stays in the source;
+    // anything else is decoded into the document's buffer: the runs between escapes as QString::fromUtf8()
+    // reads them (invalid sequences replaced, a leading byte-order mark dropped), the escapes as characters.
+    void string() {
         const char* quote = m_p;
         ++m_p;
         const char* run = m_p;
-        QString out;
-        bool escaped = false;
+        const auto decodedStart = quint32(m_d.decoded.size());
+        bool decoding = false;
         for (;;) {
-            while (m_p != m_end && *m_p != '"' && *m_p != '\\' && uchar(*m_p) >= 0x20)
-                ++m_p;
+            m_p = scanAscii(m_p, m_end);
+            bool ascii = true;
+            if (m_p != m_end && uchar(*m_p) >= 0x80) {
+                ascii = false;
+                m_p = scanText(m_p, m_end);
+            }
             if (m_p == m_end)
                 failAt(quote, tr("string without its closing quote"));
             if (uchar(*m_p) < 0x20)
                 fail(tr("control character inside a string"));
-            if (*m_p == '"') {
-                if (!escaped) {
-                    out = QString::fromUtf8(run, m_p - run);
-                } else {
-                    out += QString::fromUtf8(run, m_p - run);
-                }
+            const QByteArrayView text(run, m_p - run);
+            const bool asIs = ascii || keptAsIs(text);
+            if (*m_p == '"' && !decoding && asIs) {
+                push(JsonValue::Type::String, offsetOf(run), quint32(text.size()));
                 ++m_p;
-                return out;
+                return;
             }
-            // A backslash: flush the run before it, then decode the escape.
-            if (!escaped) {
-                out.reserve(int(m_p - run) + 16);
-                escaped = true;
+            decoding = true;
+            if (asIs) {
+                m_d.decoded.append(text.data(), std::size_t(text.size()));
+            } else {
+                const QByteArray normalised = QString::fromUtf8(text).toUtf8();
+                m_d.decoded.append(normalised.constData(), std::size_t(normalised.size()));
             }
-            out += QString::fromUtf8(run, m_p - run);
-            ++m_p;
-            if (m_p == m_end)
-                failAt(quote, tr("string without its closing quote"));
-            const char e = *m_p++;
-            switch (e) {
-            case '"':
-                out += QLatin1Char('"');
-                break;
-            case '\\':
-                out += QLatin1Char('\\');
-                break;
-            case '/':
-                out += QLatin1Char('/');
-                break;
-            case 'b':
-                out += QLatin1Char('\b');
-                break;
-            case 'f':
-                out += QLatin1Char('\f');
-                break;
-            case 'n':
-                out += QLatin1Char('\n');
-                break;
-            case 'r':
-                out += QLatin1Char('\r');
-                break;
-            case 't':
-                out += QLatin1Char('\t');
-                break;
-            case 'u': {
-                const int unit = hex4();
-                if (QChar::isHighSurrogate(char16_t(unit))) {
-                    // Characters outside the basic plane come as a pair of escapes; keep a pair
-                    // together and replace a lone half, which no text can hold.
-                    if (m_end - m_p >= 6 && m_p[0] == '\\' && m_p[1] == 'u') {
-                        const char* back = m_p;
-                        m_p += 2;
-                        const int low = hex4();
-                        if (QChar::isLowSurrogate(char16_t(low))) {
-                            out += QChar(char16_t(unit));
-                            out += QChar(char16_t(low));
-                            break;
-                        }
-                        m_p = back;
-                    }
-                    out += QChar(QChar::ReplacementCharacter);
-                } else if (QChar::isLowSurrogate(char16_t(unit))) {
-                    out += QChar(QChar::ReplacementCharacter);
-                } else {
-                    out += QChar(char16_t(unit));
-                }
-                break;
+            if (*m_p == '"') {
+                push(JsonValue::Type::String, decodedStart, quint32(m_d.decoded.size()) - decodedStart,
+                     JsonDocument::Data::Decoded);
+                ++m_p;
+                return;
             }
-            default:
-                m_p -= 2;
-                fail(tr("invalid escape in a string"));
-            }
+            escape(quote);
             run = m_p;
         }
     }
 
+    // m_p is on a backslash inside the string that starts at `quote`.
+    void escape(const char* quote) {
+        std::string& out = m_d.decoded;
+        ++m_p;
+        if (m_p == m_end)
+            failAt(quote, tr("string without its closing quote"));
+        const char e = *m_p++;
+        switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+            out += e;
+            return;
+        case 'b':
+            out += '\b';
+            return;
+        case 'f':
+            out += '\f';
+            return;
+        case 'n':
+            out += '\n';
+            return;
+        case 'r':
+            out += '\r';
+            return;
+        case 't':
+            out += '\t';
+            return;
+        case 'u': {
+            const int unit = hex4();
+            if (QChar::isHighSurrogate(char16_t(unit))) {
+                // Characters outside the basic plane come as a pair of escapes; keep a pair together and
+                // replace a lone half, which no text can hold.
+                if (m_end - m_p >= 6 && m_p[0] == '\\' && m_p[1] == 'u') {
+                    const char* back = m_p;
+                    m_p += 2;
+                    const int low = hex4();
+                    if (QChar::isLowSurrogate(char16_t(low))) {
+                        appendUtf8(out, QChar::surrogateToUcs4(char16_t(unit), char16_t(low)));
+                        return;
+                    }
+                    m_p = back;
+                }
+                appendUtf8(out, QChar::ReplacementCharacter);
+            } else if (QChar::isLowSurrogate(char16_t(unit))) {
+                appendUtf8(out, QChar::ReplacementCharacter);
+            } else {
+                appendUtf8(out, char32_t(unit));
+            }
+            return;
+        }
+        default:
+            m_p -= 2;
+            fail(tr("invalid escape in a string"));
+        }
+    }
+
+    JsonDocument::Data& m_d;
     const char* m_begin;
     const char* m_p;
     const char* m_end;
 };
 
+// Builds JsonValue trees; member names repeat in every order of a page, so each name becomes a QString once.
+class TreeBuilder {
+public:
+    explicit TreeBuilder(const JsonDocument::Data& d) : m_d(d) {}
+
+    JsonValue build(quint32 i) {
+        const Node& n = m_d.nodes[i];
+        switch (JsonValue::Type(n.type)) {
+        case JsonValue::Type::Null:
+            return JsonValue();
+        case JsonValue::Type::Bool:
+            return JsonValue::fromBool(n.flags & JsonDocument::Data::True);
+        case JsonValue::Type::Number:
+            return JsonValue::fromNumberText(QString::fromLatin1(m_d.textOf(n)));
+        case JsonValue::Type::String:
+            return JsonValue::fromString(textFromUtf8(m_d.textOf(n)));
+        case JsonValue::Type::Array: {
+            QList<JsonValue> elements;
+            elements.reserve(n.length);
+            for (quint32 k = 0, j = i + 1; k < n.length; ++k, j = m_d.nodes[j].next)
+                elements.append(build(j));
+            return JsonValue::fromArray(std::move(elements));
+        }
+        case JsonValue::Type::Object: {
+            QList<JsonValue::Member> members;
+            members.reserve(n.length);
+            for (quint32 k = 0, j = i + 1; k < n.length; ++k, j = m_d.nodes[j + 1].next)
+                members.append({name(m_d.textOf(m_d.nodes[j])), build(j + 1)});
+            return JsonValue::fromObject(std::move(members));
+        }
+        }
+        return JsonValue();
+    }
+
+private:
+    QString name(QByteArrayView utf8) {
+        auto it = m_names.constFind(utf8);
+        if (it == m_names.constEnd())
+            it = m_names.insert(utf8, textFromUtf8(utf8));
+        return it.value();
+    }
+
+    const JsonDocument::Data& m_d;
+    QHash<QByteArrayView, QString> m_names;
+};
+
+const QString& noText() {
+    static const QString text;
+    return text;
+}
+
 } // namespace
 
+// ---- JsonDocument
+
+namespace {
+
+// A synchronisation reads page after page on one thread and drops them on another. Handed back to the
+// allocator, their token buffers (several hundred KB each) went back to the system and cost page faults
+// again for every page; a few are kept for the next pages instead.
+class DataPool {
+public:
+    DataPool() { m_kept.reserve(kMaxKept); }
+
+    std::unique_ptr<JsonDocument::Data> take() {
+        QMutexLocker lock(&m_mutex);
+        if (m_kept.empty())
+            return std::make_unique<JsonDocument::Data>();
+        std::unique_ptr<JsonDocument::Data> d = std::move(m_kept.back());
+        m_kept.pop_back();
+        return d;
+    }
+
+    void give(std::unique_ptr<JsonDocument::Data> d) {
+        constexpr std::size_t kMaxBytes = 4 << 20; // larger documents give their memory back
+        if (d->nodes.capacity() * sizeof(Node) + d->decoded.capacity() > kMaxBytes)
+            return;
+        d->source = QByteArray();
+        d->nodes.clear();
+        d->decoded.clear();
+        QMutexLocker lock(&m_mutex);
+        if (m_kept.size() < kMaxKept)
+            m_kept.push_back(std::move(d));
+    }
+
+private:
+    static constexpr std::size_t kMaxKept = 8;
+    QMutex m_mutex;
+    std::vector<std::unique_ptr<JsonDocument::Data>> m_kept;
+};
+
+DataPool& dataPool() {
+    static DataPool pool;
+    return pool;
+}
+
+} // namespace
+
+JsonDocument::JsonDocument() = default;
+
+JsonDocument::~JsonDocument() {
+    if (m_data)
+        dataPool().give(std::move(m_data));
+}
+
+JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
+
+JsonDocument& JsonDocument::operator=(JsonDocument&& other) noexcept {
+    if (this != &other) {
+        if (m_data)
+            dataPool().give(std::move(m_data));
+        m_data = std::move(other.m_data);
+    }
+    return *this;
+}
+
+JsonDocument JsonDocument::parse(QByteArray utf8) {
+    JsonDocument doc;
+    doc.m_data = dataPool().take();
+    doc.m_data->source = std::move(utf8);
+    Parser(*doc.m_data).document();
+    return doc;
+}
+
+JsonView JsonDocument::root() const {
+    if (!m_data || m_data->nodes.empty())
+        return JsonView();
+    return JsonView(m_data.get(), 0);
+}
+
+// ---- JsonView
+
+JsonValue::Type JsonView::type() const {
+    return m_doc ? JsonValue::Type(m_doc->nodes[m_index].type) : JsonValue::Type::Null;
+}
+
+QByteArrayView JsonView::utf8() const {
+    if (!m_doc)
+        return "null";
+    const Node& n = m_doc->nodes[m_index];
+    switch (JsonValue::Type(n.type)) {
+    case JsonValue::Type::Null:
+        return "null";
+    case JsonValue::Type::Bool:
+        return (n.flags & JsonDocument::Data::True) ? QByteArrayView("true") : QByteArrayView("false");
+    case JsonValue::Type::Number:
+    case JsonValue::Type::String:
+        return m_doc->textOf(n);
+    case JsonValue::Type::Array:
+    case JsonValue::Type::Object:
+        break;
+    }
+    return QByteArrayView();
+}
+
+QString JsonView::text() const {
+    if (isArray() || isObject())
+        return noText();
+    return textFromUtf8(utf8());
+}
+
+int JsonView::size() const {
+    return isArray() || isObject() ? int(m_doc->nodes[m_index].length) : 0;
+}
+
+JsonView JsonView::find(QByteArrayView name) const {
+    if (!isObject())
+        return JsonView();
+    // Every member is looked at: the last of duplicate names wins, as with JsonValue.
+    const std::vector<Node>& nodes = m_doc->nodes;
+    quint32 found = 0;
+    const auto length = quint32(name.size());
+    for (quint32 k = 0, j = m_index + 1, count = nodes[m_index].length; k < count;
+         ++k, j = nodes[j + 1].next) {
+        const Node& key = nodes[j];
+        if (key.length != length)
+            continue;
+        const char* text = m_doc->textOf(key).data();
+        if (length == 0 || (text[0] == name[0] && std::memcmp(text, name.data(), length) == 0))
+            found = j + 1;
+    }
+    return found ? JsonView(m_doc, found) : JsonView();
+}
+
+JsonView JsonView::member(QByteArrayView name) const {
+    const JsonView v = find(name);
+    if (v.isValid())
+        return v;
+    if (!isObject())
+        throw Error(tr("The answer has no object where the member \"%1\" was expected.")
+                        .arg(QString::fromUtf8(name)));
+    throw Error(tr("The answer lacks the member \"%1\".").arg(QString::fromUtf8(name)));
+}
+
+JsonView::Range JsonView::elements() const {
+    if (!isArray())
+        return Range{m_doc, 0, 0};
+    return Range{m_doc, m_index + 1, m_doc->nodes[m_index].length};
+}
+
+JsonView::Iterator JsonView::Range::begin() const {
+    return Iterator(doc, first, count);
+}
+
+JsonView::Iterator JsonView::Range::end() const {
+    return Iterator(doc, 0, 0);
+}
+
+JsonView::Iterator& JsonView::Iterator::operator++() {
+    m_index = m_doc->nodes[m_index].next;
+    --m_left;
+    return *this;
+}
+
+JsonValue JsonView::toValue() const {
+    if (!m_doc)
+        return JsonValue();
+    return TreeBuilder(*m_doc).build(m_index);
+}
+
+QByteArrayView requiredUtf8(const JsonView& object, QByteArrayView name) {
+    const JsonView v = object.member(name);
+    if (v.isArray() || v.isObject())
+        throw Error(tr("The answer's member \"%1\" is a list or an object where a text was expected.")
+                        .arg(QString::fromUtf8(name)));
+    return v.utf8();
+}
+
 JsonValue parseJson(const QByteArray& utf8) {
-    return Parser(utf8).document();
+    return JsonDocument::parse(utf8).root().toValue();
 }
 
 QString jsonEscape(const QString& text) {

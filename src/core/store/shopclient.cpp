@@ -229,6 +229,10 @@ bool ShopResponse::hasHeader(const QByteArray& name) const {
 }
 
 JsonValue ShopResponse::json() const {
+    return document().root().toValue();
+}
+
+JsonDocument ShopResponse::document() const {
     // Shops send UTF-8; a host that declares another character set gets its text converted first.
     const QByteArray type = header("Content-Type").toLower();
     const qsizetype at = type.indexOf("charset=");
@@ -242,10 +246,10 @@ JsonValue ShopResponse::json() const {
         if (!charset.isEmpty() && charset != "utf-8" && charset != "utf8") {
             QStringDecoder decoder(charset.constData());
             if (decoder.isValid())
-                return parseJson(QString(decoder(body)).toUtf8());
+                return JsonDocument::parse(QString(decoder(body)).toUtf8());
         }
     }
-    return parseJson(body);
+    return JsonDocument::parse(body);
 }
 
 PageInfo PageInfo::from(const ShopResponse& response) {
@@ -255,6 +259,46 @@ PageInfo PageInfo::from(const ShopResponse& response) {
         return ok && v > 0 ? v : 0;
     };
     return PageInfo{read("X-WP-TotalPages"), read("X-WP-Total")};
+}
+
+namespace {
+
+// The three forms of an HTTP date (RFC 9110, 5.6.7), always in GMT: "Sun, 06 Nov 1994 08:49:37 GMT", the
+// obsolete "Sunday, 06-Nov-94 08:49:37 GMT" and asctime's "Sun Nov  6 08:49:37 1994".
+std::optional<QDateTime> httpDate(const QByteArray& text) {
+    // The day of the week says nothing the date does not; a two-digit year would make it disagree.
+    QString s = QString::fromLatin1(text).simplified();
+    s = s.mid(s.indexOf(QLatin1Char(' ')) + 1);
+    static const char* const forms[] = {"dd MMM yyyy HH:mm:ss 'GMT'", "dd-MMM-yy HH:mm:ss 'GMT'",
+                                        "MMM d HH:mm:ss yyyy"};
+    for (const char* form : forms) {
+        const QDateTime read =
+            QDateTime::fromString(s, QLatin1String(form)); // English names whatever the locale
+        if (!read.isValid())
+            continue;
+        QDate date = read.date();
+        if (date.year() < 1970) // two-digit years are read as 19yy
+            date = date.addYears(100);
+        return QDateTime(date, read.time(), Qt::UTC);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<qint64> retryAfterMs(const ShopResponse& response, const QDateTime& now) {
+    const QByteArray value = response.header("Retry-After").trimmed();
+    if (value.isEmpty())
+        return std::nullopt;
+    if (std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        // Anything longer than a day is refused by the policy anyway; keep the arithmetic small.
+        return value.size() > 9 ? qint64(1'000'000'000) * 1000 : value.toLongLong() * 1000;
+    }
+    const auto at = httpDate(value);
+    if (!at)
+        return std::nullopt;
+    const auto answered = httpDate(response.header("Date"));
+    return std::max<qint64>(0, (answered ? *answered : now).msecsTo(*at));
 }
 
 // ---- ShopClient
@@ -293,8 +337,82 @@ ShopResponse ShopClient::post(const UriBuilder& uri, const QByteArray& body) {
     return send(Method::Post, uri, body, false);
 }
 
+void ShopClient::setRetryWaiter(std::function<bool(const RetryWait&)> waiter) {
+    m_retryWaiter = std::move(waiter);
+}
+
+bool ShopClient::waitBeforeRetry(const RetryWait& wait) {
+    if (m_retryWaiter)
+        return m_retryWaiter(wait);
+    QEventLoop loop;
+    QTimer::singleShot(wait.milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return true;
+}
+
 ShopResponse ShopClient::send(Method method, const UriBuilder& uri, const QByteArray& body,
                               bool withCredentials) {
+    const RetryPolicy& policy = m_settings.retry;
+    qint64 waited = 0;
+    for (int attempt = 1;; ++attempt) {
+        ShopResponse response = exchange(method, uri, body, withCredentials);
+        if (response.status >= 200 && response.status <= 299)
+            return response;
+        const QByteArray reason =
+            response.reason.isEmpty() ? standardReason(response.status) : response.reason;
+        const QString status =
+            QString::number(response.status) +
+            (reason.isEmpty() ? QString() : QLatin1Char(' ') + QString::fromLatin1(reason));
+        const QString shown = uri.toString();
+        QString text =
+            tr("%1 answered \"%2\" to %3 %4").arg(party(m_operation), status, methodName(int(method)), shown);
+        if (response.status >= 300 && response.status <= 399) {
+            const QByteArray location = response.header("Location");
+            text += location.isEmpty()
+                        ? tr(" (a redirect, which is not followed).")
+                        : tr(" (a redirect to %1, which is not followed).").arg(QString::fromUtf8(location));
+            throw Error(text);
+        }
+        const QString message = shopMessage(response.body);
+        text += message.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + message;
+        if (response.status != 429 && response.status != 503)
+            throw Error(text);
+
+        // The shop is busy or limits its clients: it is asked again, after the wait it names.
+        if (attempt >= policy.attempts) {
+            if (attempt > 1)
+                text += QLatin1Char(' ') + tr("Tried %1 times.").arg(attempt);
+            throw Error(text);
+        }
+        const auto asked = retryAfterMs(response, QDateTime::currentDateTimeUtc());
+        const qint64 wait =
+            asked ? *asked : qint64(std::max(0, policy.firstBackoffMs)) << std::min(attempt - 1, 20);
+        if (waited + wait > policy.totalWaitMs) {
+            text += QLatin1Char(' ') + tr("%1 asked to wait %2 seconds more, longer than a request may wait "
+                                          "(%3 seconds in all).")
+                                           .arg(party(m_operation))
+                                           .arg((wait + 999) / 1000)
+                                           .arg(policy.totalWaitMs / 1000);
+            throw Error(text);
+        }
+        RetryWait next;
+        next.milliseconds = int(wait);
+        next.attempt = attempt + 1;
+        next.attempts = policy.attempts;
+        const qint64 seconds = (wait + 999) / 1000;
+        next.text = tr("%1 is busy (%2); trying again in %3 (try %4 of %5).")
+                        .arg(party(m_operation), status,
+                             seconds == 1 ? tr("1 second") : tr("%1 seconds").arg(seconds))
+                        .arg(next.attempt)
+                        .arg(next.attempts);
+        if (!waitBeforeRetry(next))
+            throw Error(text);
+        waited += wait;
+    }
+}
+
+ShopResponse ShopClient::exchange(Method method, const UriBuilder& uri, const QByteArray& body,
+                                  bool withCredentials) {
     const QString shown = uri.toString(); // never the signed form: errors should not carry signatures
     const QString verb = methodName(int(method));
     QUrl url = uri.url();
@@ -383,27 +501,8 @@ ShopResponse ShopClient::send(Method method, const UriBuilder& uri, const QByteA
 
     const bool answered = response.status > 0;
     const bool success = answered && response.status >= 200 && response.status <= 299;
-    if (answered && !success) {
-        const QByteArray reason =
-            response.reason.isEmpty() ? standardReason(response.status) : response.reason;
-        QString text =
-            tr("%1 answered \"%2\" to %3 %4")
-                .arg(party(m_operation),
-                     QString::number(response.status) +
-                         (reason.isEmpty() ? QString() : QLatin1Char(' ') + QString::fromLatin1(reason)),
-                     verb, shown);
-        if (response.status >= 300 && response.status <= 399) {
-            const QByteArray location = response.header("Location");
-            text += location.isEmpty()
-                        ? tr(" (a redirect, which is not followed).")
-                        : tr(" (a redirect to %1, which is not followed).").arg(QString::fromUtf8(location));
-        } else {
-            const QString message = shopMessage(response.body);
-            text += message.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + message;
-        }
-        throw Error(text);
-    }
-    if (success && error == QNetworkReply::NoError)
+    // Answers that are not a success are judged by send().
+    if (answered && (!success || error == QNetworkReply::NoError))
         return response;
 
     const QString who = party(m_operation);

@@ -3,6 +3,7 @@
 #include "store/json.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QSslCertificate>
@@ -12,12 +13,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 
 namespace quillerby {
 
 struct ConnectionParams;
+struct ShopResponse;
 
 // The operations that talk to the shop (or the relay service). Each has its own user agent, and the status
 // actions leave the Content-Encoding header out.
@@ -25,6 +28,30 @@ enum class ShopOperation { OrderSync, ProductSync, StoreTest, StatusAction, Rela
 
 // The exact "User-Agent" text of an operation.
 QByteArray userAgent(ShopOperation operation);
+
+// How a client meets an answer that asks it to come back later: 429 Too Many Requests or 503 Service
+// Unavailable. It waits as long as the answer's "Retry-After" header says (seconds, or an HTTP date), or,
+// without one, firstBackoffMs and twice as long after every further try, and tries again: at most `attempts`
+// requests in all, and never more than totalWaitMs of waiting for one call. Other statuses fail at once.
+struct RetryPolicy {
+    int attempts = 5;
+    int totalWaitMs = 120'000;
+    int firstBackoffMs = 1000;
+};
+
+// A wait before trying a request again.
+struct RetryWait {
+    int milliseconds = 0;
+    int attempt = 0;  // the try that follows the wait: 2 for the first retry
+    int attempts = 0; // the most tries there will be
+    QString text; // for a progress display: "The shop is busy (503 Service Unavailable); trying again in ..."
+};
+
+// The wait in milliseconds that an answer's "Retry-After" header asks for: a number of seconds, or an HTTP
+// date (any of the three forms HTTP allows) counted from the answer's own "Date" header, or from `now` when
+// it has none that can be read. A date in the past asks for no wait (0). nullopt without a header that can
+// be read.
+std::optional<qint64> retryAfterMs(const ShopResponse& response, const QDateTime& now);
 
 // Transport settings shared by every client, read from config.ini.
 struct NetworkSettings {
@@ -36,6 +63,7 @@ struct NetworkSettings {
     QList<QSslCertificate> extraCaCertificates;
     // Why the configured extra certificates could not be loaded; every request then fails with this text.
     QString certificateProblem;
+    RetryPolicy retry;
 
     // Reads the certificates of `TrustedCertificates` (a PEM file) into extraCaCertificates.
     static NetworkSettings from(const ConnectionParams& params);
@@ -78,6 +106,8 @@ struct ShopResponse {
     // The body parsed as JSON, decoded by the character set the answer declares (UTF-8 when none). Raises
     // Error when it is not valid JSON.
     JsonValue json() const;
+    // The same as a JsonDocument, for large answers.
+    JsonDocument document() const;
 };
 
 // The paging headers of a list answer: "X-WP-TotalPages" and "X-WP-Total", names matched without regard
@@ -103,7 +133,8 @@ struct PageInfo {
 // Every call returns only answers with a status from 200 to 299. Anything else raises Error with a text
 // that states the cause: the address is incomplete, the host is unknown or refuses the connection, TLS
 // failed (with the certificate problems), nothing moved for the stall time, or the answer's status (code,
-// reason phrase and the shop's own "message" when it sent one). Nothing is retried.
+// reason phrase and the shop's own "message" when it sent one). A shop that answers 429 or 503 is asked
+// again as the settings' RetryPolicy says, and the call fails with that answer when the policy gives up.
 class ShopClient {
 public:
     // `address`: the shop address as stored (or the relay's base address); `consumerKey`/`consumerSecret`:
@@ -125,9 +156,17 @@ public:
     // POST without credentials (the relay service takes them in the body).
     ShopResponse post(const UriBuilder& uri, const QByteArray& body);
 
+    // Runs on the client's thread before a request is tried again: waits (at most wait.milliseconds) and
+    // returns true to try again, false to give up (the call then fails with the last answer). Without one the
+    // client waits in a local event loop that does not deliver user input.
+    void setRetryWaiter(std::function<bool(const RetryWait& wait)> waiter);
+
 private:
     enum class Method { Get, Put, Delete, Post };
     ShopResponse send(Method method, const UriBuilder& uri, const QByteArray& body, bool withCredentials);
+    // One request; an answer of any status is returned, transport failures raise Error.
+    ShopResponse exchange(Method method, const UriBuilder& uri, const QByteArray& body, bool withCredentials);
+    bool waitBeforeRetry(const RetryWait& wait);
 
     QString m_address;
     QString m_key;
@@ -136,6 +175,7 @@ private:
     NetworkSettings m_settings;
     QSslConfiguration m_ssl;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    std::function<bool(const RetryWait&)> m_retryWaiter;
 };
 
 // The relay service that serves the orders waiting to be processed. Its base address comes from config.ini

@@ -223,6 +223,7 @@ public:
     QList<RecordedRequest> requests;
     QList<CredentialRegistration> registrations;
     QHash<QString, int> failures;
+    QHash<QString, int> failureTimes; // requests a failure still answers; absent: all
     QSet<QString> malformed;
     std::atomic<int> delayMs{0};
     QHash<QByteArray, qint64> nonces; // consumer key + "\n" + nonce -> timestamp
@@ -232,6 +233,7 @@ public:
 DemoShop::Private::Private(DemoShopOptions o) : options(std::move(o)) {
     offset = options.utcOffsetMinutes * 60;
     failures = options.failures;
+    failureTimes = options.failureTimes;
     for (const QString& p : options.malformed)
         malformed.insert(normalisedPath(p));
     delayMs = options.delayMs;
@@ -342,8 +344,14 @@ HttpResponse DemoShop::Private::route(const HttpRequest& request, const QString&
         const QString page = request.hasQuery(QStringLiteral("page"))
                                  ? request.queryValue(QStringLiteral("page"))
                                  : QStringLiteral("1");
-        const int status = failures.value(path + QStringLiteral("@page=") + page, failures.value(path, 0));
+        const QString pageKey = path + QStringLiteral("@page=") + page;
+        const QString key = failures.contains(pageKey) ? pageKey : path;
+        const int status = failures.value(key, 0);
         if (status > 0) {
+            if (const auto times = failureTimes.find(key); times != failureTimes.end() && --*times <= 0) {
+                failureTimes.erase(times);
+                failures.remove(key);
+            }
             HttpResponse r =
                 status == 500
                     ? restError(500, "internal_server_error",
@@ -993,17 +1001,22 @@ QString DemoShop::currency() const {
     return d->currency;
 }
 
-void DemoShop::setFailure(const QString& pathOrPage, int status) {
+void DemoShop::setFailure(const QString& pathOrPage, int status, int times) {
     QMutexLocker lock(&d->mutex);
-    if (status > 0)
+    d->failureTimes.remove(pathOrPage);
+    if (status > 0 && times != 0) {
         d->failures.insert(pathOrPage, status);
-    else
+        if (times > 0)
+            d->failureTimes.insert(pathOrPage, times);
+    } else {
         d->failures.remove(pathOrPage);
+    }
 }
 
 void DemoShop::clearFailures() {
     QMutexLocker lock(&d->mutex);
     d->failures.clear();
+    d->failureTimes.clear();
 }
 
 void DemoShop::setMalformed(const QString& path, bool malformed) {

@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
         {QStringLiteral("cert-key"), QStringLiteral("PEM private key for --tls."), QStringLiteral("FILE")},
         {QStringLiteral("orders"), QStringLiteral("Number of generated orders."), QStringLiteral("N"),
          QStringLiteral("0")},
-        {QStringLiteral("waiting"), QStringLiteral("The newest N generated orders wait in \"processing\" "
-                                                   "(default: a share of the generator's choosing)."),
+        {QStringLiteral("waiting"),
+         QStringLiteral("The newest N generated orders wait in \"processing\" "
+                        "(default: a share of the generator's choosing)."),
          QStringLiteral("N"), QStringLiteral("-1")},
         {QStringLiteral("products"), QStringLiteral("Number of generated products."), QStringLiteral("M"),
          QStringLiteral("0")},
@@ -72,9 +73,9 @@ int main(int argc, char** argv) {
         {QStringLiteral("strict-http"),
          QStringLiteral("Over plain http accept OAuth 1.0a only, as real shops do.")},
         {QStringLiteral("fail"),
-         QStringLiteral("Answer PATH (or PATH@page=N) with STATUS; repeatable. Example: "
-                        "/wp-json/wc/v3/orders@page=3=503"),
-         QStringLiteral("PATH=STATUS")},
+         QStringLiteral("Answer PATH (or PATH@page=N) with STATUS, or only the first N such requests with "
+                        "STATUS*N; repeatable. Example: /wp-json/wc/v3/orders@page=3=503*2"),
+         QStringLiteral("PATH=STATUS[*N]")},
         {QStringLiteral("malformed"), QStringLiteral("Answer PATH with truncated JSON; repeatable."),
          QStringLiteral("PATH")},
         {QStringLiteral("delay"), QStringLiteral("Milliseconds added to every answer."), QStringLiteral("MS"),
@@ -111,11 +112,19 @@ int main(int argc, char** argv) {
     for (const QString& fail : parser.values(QStringLiteral("fail"))) {
         // The status follows the last "=", so "PATH@page=3=503" keeps its page selector.
         const qsizetype eq = fail.lastIndexOf(u'=');
-        bool ok = false;
-        const int status = eq > 0 ? fail.mid(eq + 1).toInt(&ok) : 0;
-        if (!ok || status < 100 || status > 599)
-            usageError(QStringLiteral("--fail needs PATH=STATUS or PATH@page=N=STATUS, got %1").arg(fail));
+        const QStringList statusAndTimes = eq > 0 ? fail.mid(eq + 1).split(u'*') : QStringList();
+        bool ok = false, timesOk = true;
+        const int status = statusAndTimes.value(0).toInt(&ok);
+        const bool withTimes = statusAndTimes.size() == 2;
+        const int times = withTimes ? statusAndTimes[1].toInt(&timesOk) : -1;
+        if (!ok || status < 100 || status > 599 || statusAndTimes.size() > 2 ||
+            (withTimes && (!timesOk || times < 1)))
+            usageError(
+                QStringLiteral("--fail needs PATH=STATUS[*N] or PATH@page=N=STATUS[*N] (N from 1), got %1")
+                    .arg(fail));
         options.failures.insert(fail.left(eq), status);
+        if (times > 0)
+            options.failureTimes.insert(fail.left(eq), times);
     }
     options.malformed = parser.values(QStringLiteral("malformed"));
     options.delayMs = intOption(parser, QStringLiteral("delay"), 0, 600'000);

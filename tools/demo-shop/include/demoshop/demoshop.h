@@ -38,8 +38,10 @@ struct DemoShopOptions {
     // A JSON file {"orders":[...],"products":[...],"settings":[...]} served instead of generated data.
     QString dataFile;
     // Injected failures: "PATH" or "PATH@page=N" (N: the page parameter, 1 when absent) -> HTTP status,
-    // answered with a JSON error body before anything else is checked.
+    // answered with a JSON error body before anything else is checked (429 and 503 with "Retry-After: 1").
     QHash<QString, int> failures;
+    // How many matching requests a failure answers before it is gone; a failure not named here answers all.
+    QHash<QString, int> failureTimes;
     QStringList malformed; // paths whose answers are cut in half (status 200, invalid JSON)
     int delayMs = 0;       // added to every answer (a timer; the server keeps serving)
 };
@@ -102,8 +104,9 @@ public:
     // woocommerce_currency of /settings/general.
     QString currency() const;
 
-    // Fault injection at run time; see DemoShopOptions. Status 0 removes a failure.
-    void setFailure(const QString& pathOrPage, int status);
+    // Fault injection at run time; see DemoShopOptions. Status 0 removes a failure; `times` > 0 makes it
+    // answer only that many more matching requests.
+    void setFailure(const QString& pathOrPage, int status, int times = -1);
     void clearFailures();
     void setMalformed(const QString& path, bool malformed = true);
     void setDelay(int milliseconds);
