@@ -2,21 +2,25 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/theme.h"
+#include "report/render/renderer.h"
 #include "db/sqlexec.h"
 #include "orders/columndialog.h"
 #include "orders/orderlistmodel.h"
 #include "orders/processedorderswindow.h"
+#include "reports/previewwindow.h"
 #include "support/scriptedprompter.h"
 #include "support/shopfixture.h"
 #include "widgets/windowregistry.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace quillerby;
 using namespace quillerby::testing;
@@ -279,6 +283,164 @@ private slots:
         QFile book(xlsx);
         QVERIFY(book.open(QIODevice::ReadOnly));
         QCOMPARE(book.read(2), QByteArray("PK"));
+    }
+
+    // "Veiw": enabled by the first click; warns without a default template; needs a highlighted row (check
+    // marks do not count); previews that order with the template loaded last.
+    void viewInvoice() {
+        Fixture f;
+        ProcessedOrdersWindow* w = f.open();
+        QVERIFY(w);
+        auto* view = child<QPushButton>(w, "Button2");
+        QVERIFY(!view->isEnabled());
+        const QRect cell = w->list()->visualRect(w->model()->index(0, 0));
+        QTest::mouseClick(w->list()->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(view->isEnabled());
+        w->list()->clearSelection();
+        const auto previews = [w] { return w->findChildren<PreviewWindow*>(); };
+        const auto closePreviews = [&] {
+            for (PreviewWindow* p : previews())
+                delete p;
+        };
+        closePreviews();
+
+        // No default template, no highlighted row (a checked one does not count).
+        f.main()->setDefaultReport(QString());
+        w->model()->setChecked(0, true);
+        f.prompter.shown.clear();
+        view->click();
+        QCOMPARE(f.prompter.texts(), (QStringList{"No report is set as default, Please select one to be the default",
+                                                  "Please select order first from order list to view it"}));
+        QCOMPARE(f.prompter.shown[0].kind, PromptKind::Warning);
+        QVERIFY(previews().isEmpty());
+
+        // The highlighted order with the built-in receipt, after the warning.
+        f.prompter.shown.clear();
+        w->list()->selectRow(1);
+        view->click();
+        QCOMPARE(f.prompter.texts(), QStringList{"No report is set as default, Please select one to be the default"});
+        QCOMPARE(previews().size(), 1);
+        const QString second = w->model()->cell(1, CellOrderNo);
+        const report::PreparedDocument& doc = previews().first()->document();
+        QCOMPARE(doc.itemsNamed(0, QStringLiteral("HeadValue1")).value(0).text, second);
+        QCOMPARE(doc.itemsNamed(0, QStringLiteral("TitleEnglish")).value(0).text, QStringLiteral("Tax Invoice"));
+        QCOMPARE(doc.itemsNamed(0, QStringLiteral("ItemTotal")).value(0).text, QStringLiteral("52.50"));
+        closePreviews();
+
+        // A default chosen meanwhile takes effect; one that stops loading leaves it in place.
+        QTemporaryDir dir;
+        const QString custom = dir.filePath(QStringLiteral("custom.fr3"));
+        QFile file(custom);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"(<report><page><band type="title" height="10"><text name="Custom" w="150" h="8">Custom [order head."order_id"]</text></band></page></report>)");
+        file.close();
+        f.main()->setDefaultReport(custom);
+        f.prompter.shown.clear();
+        view->click();
+        QVERIFY(f.prompter.shown.isEmpty());
+        QCOMPARE(previews().size(), 1);
+        QCOMPARE(previews().first()->document().itemsNamed(0, QStringLiteral("Custom")).value(0).text,
+                 QStringLiteral("Custom ") + second);
+        closePreviews();
+        QVERIFY(QFile::remove(custom));
+        view->click();
+        QVERIFY(f.prompter.shown.isEmpty());
+        QCOMPARE(previews().first()->document().itemsNamed(0, QStringLiteral("Custom")).size(), 1);
+        closePreviews();
+    }
+
+    // "Print All": the checked orders in list order, the highlighted one not counted; a message without any.
+    void printAllInvoices() {
+        Fixture f;
+        ProcessedOrdersWindow* w = f.open();
+        QVERIFY(w);
+        QList<report::PreparedDocument> printed;
+        w->setInvoicePrinter([&printed](const report::PreparedDocument& doc) { printed << doc; });
+        auto* printAll = child<QPushButton>(w, "Button3");
+        QVERIFY(printAll->isEnabled());
+        w->list()->selectRow(1);
+        printAll->click();
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{"You did not choose any order, please select the orders you want to print and apply again"});
+        QVERIFY(printed.isEmpty());
+
+        w->model()->setChecked(2, true);
+        w->model()->setChecked(0, true);
+        printAll->click();
+        QCOMPARE(f.prompter.texts().size(), 1);
+        QCOMPARE(printed.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(printed[i].itemsNamed(0, QStringLiteral("HeadValue1")).value(0).text,
+                     w->model()->cell(i * 2, CellOrderNo));
+
+        // Sent to a PDF file, as a printer would take it.
+        QTemporaryDir dir;
+        QStringList files;
+        w->setInvoicePrinter([&](const report::PreparedDocument& doc) {
+            files << dir.filePath(QStringLiteral("%1.pdf").arg(files.size()));
+            report::exportPdf(doc, files.last());
+        });
+        w->model()->setAllChecked(true);
+        printAll->click();
+        QCOMPARE(files.size(), 3);
+        for (const QString& pdf : files) {
+            QFile out(pdf);
+            QVERIFY(out.open(QIODevice::ReadOnly));
+            QCOMPARE(out.read(5), QByteArray("%PDF-"));
+        }
+    }
+
+    // The preview: page navigation within the pages there are, zoom and fit width, export to PDF.
+    void previewWindow() {
+        report::PreparedDocument doc;
+        for (int i = 0; i < 3; ++i) {
+            report::PreparedPage page;
+            page.size = QSizeF(77, 297);
+            report::PreparedItem item;
+            item.name = QStringLiteral("Page");
+            item.rect = QRectF(5, 5, 60, 8);
+            item.text = QStringLiteral("Page %1").arg(i + 1);
+            page.items << item;
+            doc.pages << page;
+        }
+        ScriptedPrompter prompter;
+        PreviewWindow preview(doc, prompter);
+        preview.setAttribute(Qt::WA_DeleteOnClose, false);
+        preview.resize(600, 700);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QCOMPARE(preview.pageCount(), 3);
+        auto* next = child<QToolButton>(&preview, "NextPage");
+        auto* previous = child<QToolButton>(&preview, "PreviousPage");
+        QVERIFY(!previous->isEnabled());
+        next->click();
+        next->click();
+        QCOMPARE(preview.currentPage(), 2);
+        QVERIFY(!next->isEnabled());
+        preview.setCurrentPage(7);
+        QCOMPARE(preview.currentPage(), 2);
+        preview.setCurrentPage(-1);
+        QCOMPARE(preview.currentPage(), 0);
+
+        // Fit width follows the window; a fixed zoom does not.
+        QVERIFY(preview.isFitWidth());
+        const double narrow = preview.zoom();
+        preview.resize(1000, 700);
+        QTRY_VERIFY(preview.zoom() > narrow * 1.5);
+        const QLabel* canvas = child<QLabel>(&preview, "PageCanvas");
+        preview.setZoom(1.0);
+        QVERIFY(!preview.isFitWidth());
+        QVERIFY(qAbs(canvas->width() - 77 / 25.4 * 96) < 3);
+        preview.resize(700, 700);
+        QCOMPARE(preview.zoom(), 1.0);
+
+        QTemporaryDir dir;
+        prompter.fileNames.enqueue(dir.filePath(QStringLiteral("preview")));
+        preview.exportToPdf();
+        QFile pdf(dir.filePath(QStringLiteral("preview.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+        QVERIFY(prompter.shown.isEmpty());
     }
 };
 

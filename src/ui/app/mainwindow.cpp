@@ -202,6 +202,7 @@ void MainWindow::openProcessingOrders() {
         const WorkingOrders orders =
             OrderRetrieval(m_dm, shop, m_dm.storedParamsOrDefaults().relayUrl).run(progress);
         auto* window = new ProcessedOrdersWindow(m_dm, m_prompter, shop);
+        window->setDefaultReportSource([this] { return m_defaultRep; });
         window->setOrders(orders);
         m_registry.add(window, WindowOwner::Application);
         connect(window, &ProcessedOrdersWindow::refreshRequested, this,

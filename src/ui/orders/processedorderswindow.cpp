@@ -8,6 +8,9 @@
 #include "orders/columndialog.h"
 #include "orders/orderlistmodel.h"
 #include "orders/statusactions.h"
+#include "report/invoice/invoicereport.h"
+#include "report/render/renderer.h"
+#include "reports/previewwindow.h"
 #include "widgets/busyindicator.h"
 #include "widgets/links.h"
 #include "widgets/prompter.h"
@@ -24,6 +27,7 @@
 #include <QLegend>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -51,7 +55,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 } // namespace
 
 ProcessedOrdersWindow::ProcessedOrdersWindow(DataModule& dm, Prompter& prompter, ShopAccess shop, QWidget* parent)
-    : QWidget(parent), m_dm(dm), m_prompter(prompter), m_shop(std::move(shop)) {
+    : QWidget(parent), m_dm(dm), m_prompter(prompter), m_shop(std::move(shop)), m_report(report::builtInReceipt()) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(tr("Processed Order"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -73,9 +77,7 @@ ProcessedOrdersWindow::ProcessedOrdersWindow(DataModule& dm, Prompter& prompter,
     m_list->horizontalHeader()->setMinimumSectionSize(8);
     for (int i = 0; i < kOrderColumnCount; ++i)
         m_list->setColumnWidth(i, kOrderColumns[i].designWidth);
-    connect(m_list, &QAbstractItemView::clicked, this, [this] {
-        // "Veiw" waits for the invoice engine; the first click is what enables it then.
-    });
+    connect(m_list, &QAbstractItemView::clicked, this, [this] { m_view->setEnabled(true); });
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(m_list);
@@ -124,10 +126,11 @@ QWidget* ProcessedOrdersWindow::buildBar() {
     connect(columns, &QPushButton::clicked, this, &ProcessedOrdersWindow::showColumnDialog);
     m_view = button(bar, "Button2", tr("Veiw"));
     m_view->setEnabled(false);
+    connect(m_view, &QPushButton::clicked, this, &ProcessedOrdersWindow::viewInvoice);
     auto* refresh = button(bar, "Button4", tr("Refresh"));
     connect(refresh, &QPushButton::clicked, this, &ProcessedOrdersWindow::refreshRequested);
-    auto* printAll = button(bar, "Button3", tr("Print All"));
-    printAll->setEnabled(false);
+    m_printAll = button(bar, "Button3", tr("Print All"));
+    connect(m_printAll, &QPushButton::clicked, this, &ProcessedOrdersWindow::printAllInvoices);
     auto* designer = button(bar, "Button7", tr("Report Designer "));
     designer->setEnabled(false);
     auto* accounting = button(bar, "Button5", tr("Update Accounting System"));
@@ -137,7 +140,7 @@ QWidget* ProcessedOrdersWindow::buildBar() {
     connect(exportButton, &QPushButton::clicked, this, &ProcessedOrdersWindow::exportList);
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_selectAll, m_actions, m_busy, apply, help, columns, m_view,
-                                                      refresh, printAll, designer, accounting, exportButton})
+                                                      refresh, m_printAll, designer, accounting, exportButton})
         row->addWidget(w);
     row->addStretch();
     return bar;
@@ -306,6 +309,73 @@ void ProcessedOrdersWindow::updateAccountingSystem() {
             m_prompter.warning(AccountingPosting::noneSelectedText(), this);
         else
             m_prompter.information(AccountingPosting::successText(), this);
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+    }
+}
+
+void ProcessedOrdersWindow::setDefaultReportSource(std::function<QString()> source) {
+    m_defaultReport = std::move(source);
+    if (m_defaultReport)
+        loadTemplate(m_defaultReport());
+}
+
+void ProcessedOrdersWindow::loadTemplate(const QString& path) {
+    if (path.isEmpty())
+        return;
+    try {
+        m_report = report::Report::load(path);
+    } catch (const Error&) {
+        // Silently: the template loaded before stays in use.
+    }
+}
+
+report::PreparedDocument ProcessedOrdersWindow::prepareInvoice(const QString& orderId) const {
+    const WorkingTables tables(m_dm);
+    const InvoiceRows head = tables.invoiceHead(orderId);
+    const InvoiceRows items = tables.invoiceItems(orderId);
+    return report::prepareInvoice(m_report, {head.fields, head.rows}, {items.fields, items.rows});
+}
+
+void ProcessedOrdersWindow::viewInvoice() {
+    const QString path = m_defaultReport ? m_defaultReport() : QString();
+    // A default chosen meanwhile takes effect; without one the template already loaded is used.
+    if (!path.isEmpty())
+        loadTemplate(path);
+    else
+        m_prompter.warning(tr("No report is set as default, Please select one to be the default"), this);
+    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        m_prompter.information(tr("Please select order first from order list to view it"), this);
+        return;
+    }
+    try {
+        auto* preview = new PreviewWindow(prepareInvoice(m_model->cell(selected.first().row(), CellOrderNo)),
+                                          m_prompter, this);
+        preview->show();
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+    }
+}
+
+void ProcessedOrdersWindow::printAllInvoices() {
+    const QList<int> rows = m_model->checkedRows();
+    if (rows.isEmpty()) {
+        m_prompter.information(
+            tr("You did not choose any order, please select the orders you want to print and apply again"), this);
+        return;
+    }
+    try {
+        for (int row : rows) {
+            const report::PreparedDocument doc = prepareInvoice(m_model->cell(row, CellOrderNo));
+            if (m_invoicePrinter) {
+                m_invoicePrinter(doc);
+            } else {
+                QPrinter printer(QPrinter::HighResolution);
+                report::printDocument(doc, printer);
+            }
+            QCoreApplication::processEvents();
+        }
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
     }

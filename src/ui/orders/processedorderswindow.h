@@ -1,9 +1,13 @@
 #pragma once
 
 #include "orders/workingorders.h"
+#include "report/layout/prepareddocument.h"
+#include "report/model/report.h"
 #include "store/pagefetcher.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -41,6 +45,21 @@ public:
     void applyBulkAction();
     // "Update Accounting System": the checked orders as bills in the accounting system.
     void updateAccountingSystem();
+    // The path of the default invoice template, asked for on creation and again by every "Veiw" (the main
+    // window's DefaultRep). Loads it now; a template that does not load leaves the one in place (at first
+    // the built-in receipt).
+    void setDefaultReportSource(std::function<QString()> source);
+    // "Veiw": the invoice of the highlighted order in a preview window.
+    void viewInvoice();
+    // "Print All": the invoices of the checked orders, in list order, each sent to the invoice printer.
+    void printAllInvoices();
+    // Where "Print All" sends each invoice; by default the default printer with its default options.
+    using InvoicePrinter = std::function<void(const report::PreparedDocument&)>;
+    void setInvoicePrinter(InvoicePrinter printer) { m_invoicePrinter = std::move(printer); }
+    // The template invoices are prepared with now.
+    const report::Report& invoiceReport() const { return m_report; }
+    // One order's invoice with the current template; raises Error.
+    report::PreparedDocument prepareInvoice(const QString& orderId) const;
     // "Show/ Hide Column".
     void showColumnDialog();
     // "Export": the list as shown (visible columns, current order) to CSV or XLSX, asking for the file.
@@ -71,6 +90,7 @@ private:
     QWidget* buildBar();
     QWidget* buildBottom();
     void setSummary(const WorkingSummary& summary);
+    void loadTemplate(const QString& path);
 
     DataModule& m_dm;
     Prompter& m_prompter;
@@ -81,6 +101,10 @@ private:
     QComboBox* m_actions = nullptr;
     BusyIndicator* m_busy = nullptr;
     QPushButton* m_view = nullptr;
+    QPushButton* m_printAll = nullptr;
+    report::Report m_report;
+    std::function<QString()> m_defaultReport;
+    InvoicePrinter m_invoicePrinter;
     QLabel* m_count = nullptr;
     QLabel* m_total = nullptr;
     QList<QChartView*> m_charts;

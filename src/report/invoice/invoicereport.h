@@ -1,0 +1,35 @@
+#pragma once
+
+#include "report/layout/prepareddocument.h"
+#include "report/model/report.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace quillerby::report {
+
+// The rows of one invoice dataset: field names and one value list per row, in field order.
+struct InvoiceDataset {
+    QStringList fields;
+    QList<QVariantList> rows;
+};
+
+// The receipt used when no invoice template file is loaded: 77 x 297 mm paper, margins 1 left, 3 right,
+// 10 top and bottom; reads the datasets "order head" and "prod details".
+Report builtInReceipt();
+
+// The template at `path`, or the built-in receipt when it cannot be loaded (empty path, missing or broken
+// file). Does not raise.
+Report invoiceTemplate(const QString& path);
+
+// One order's invoice: `report` laid out with "order head" and "prod details". Raises Error (a template
+// that names unknown fields, a value that is not a number). Needs a QGuiApplication; GUI thread.
+PreparedDocument prepareInvoice(const Report& report, const InvoiceDataset& head,
+                                const InvoiceDataset& items);
+
+// Appends the pages of `more` after those of `into` (several invoices in one document).
+void appendPages(PreparedDocument& into, const PreparedDocument& more);
+
+} // namespace quillerby::report
