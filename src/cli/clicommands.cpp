@@ -8,12 +8,16 @@
 #include "db/sqlexec.h"
 #include "orders/orderretrieval.h"
 #include "orders/statusactions.h"
+#include "orders/workingorders.h"
+#include "report/invoice/invoicereport.h"
+#include "report/render/renderer.h"
 #include "store/shopclient.h"
 #include "store/ordersync.h"
 #include "store/productsync.h"
 #include "store/storetest.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -49,6 +53,9 @@ const char* kUsage =
     "      connected shop's products when asked (all but N of them with --leave-out).\n"
     "  post-accounting --orders ID[,ID...]\n"
     "      Posts orders of the last retrieval as bills into the accounting database (integration on).\n"
+    "  print-invoices --orders ID[,ID...] [--template FILE] --pdf OUT\n"
+    "      Writes the invoices of orders of the last retrieval, in the order given, into one PDF; the built-in\n"
+    "      receipt stands in when the template cannot be loaded.\n"
     "  query \"SQL\"\n"
     "      Runs one statement on the program's database; rows are printed tab-separated after a header.\n";
 
@@ -370,6 +377,34 @@ int postAccounting(DataModule& dm, const QStringList& args, QTextStream& out, QT
     return 0;
 }
 
+int printInvoices(DataModule& dm, const QStringList& args, QTextStream& out) {
+    const Options o(args, {});
+    o.allowOnly({QStringLiteral("orders"), QStringLiteral("template"), QStringLiteral("pdf")});
+    QStringList ids;
+    for (const QString& id : o.required(QStringLiteral("orders")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << id.trimmed();
+    if (ids.isEmpty())
+        throw UsageError{QStringLiteral("--orders needs at least one order number")};
+    const QString pdf = o.required(QStringLiteral("pdf"));
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw Error(QStringLiteral("print-invoices needs the program's graphical session"));
+    requireConfig(dm);
+    dm.openAtStartup();
+    const report::Report layout = report::invoiceTemplate(o.value(QStringLiteral("template")));
+    const WorkingTables tables(dm);
+    report::PreparedDocument doc;
+    for (const QString& id : ids) {
+        if (!tables.contains(id))
+            throw Error(QStringLiteral("Order %1 is not among the orders of the last retrieval.").arg(id));
+        const InvoiceRows head = tables.invoiceHead(id);
+        const InvoiceRows items = tables.invoiceItems(id);
+        report::appendPages(doc, report::prepareInvoice(layout, {head.fields, head.rows}, {items.fields, items.rows}));
+    }
+    report::exportPdf(doc, pdf, QStringLiteral("Invoices"));
+    out << ids.size() << " invoices, " << doc.pages.size() << " pages: " << QDir::toNativeSeparators(pdf) << Qt::endl;
+    return 0;
+}
+
 QString cellText(const QVariant& v) {
     if (v.isNull())
         return QStringLiteral("NULL");
@@ -446,6 +481,8 @@ int runCli(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
             return accountingStandIn(dm, args, out);
         if (command == QLatin1String("post-accounting"))
             return postAccounting(dm, args, out, err);
+        if (command == QLatin1String("print-invoices"))
+            return printInvoices(dm, args, out);
         if (command == QLatin1String("query"))
             return query(dm, args, out);
         throw UsageError{QStringLiteral("Unknown command %1").arg(command)};

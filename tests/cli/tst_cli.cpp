@@ -209,6 +209,80 @@ private slots:
         QCOMPARE(r.out, first + "\talready posted\n");
     }
 
+    // Invoices of working orders in one PDF, in the order asked for; the built-in receipt stands in for a
+    // template that does not load, a template that loads is used.
+    void printInvoices() {
+        QTemporaryDir dir;
+        ServerDatabase db;
+        const QStringList home{"--home", dir.path()};
+        QCOMPARE(cli(home + setupArgs(db)).code, 0);
+        // The server keeps Arabic only in a national (N'') literal.
+        const QString city = QString::fromUtf8(TestEngine::isServer() ? "N'الرياض'" : "'الرياض'");
+        const QStringList inserts{
+            "insert into copyfromexcel (order_id, _billing_first_name, _billing_city, mobile, tax_total, "
+            "order_shipping, order_total) values ('501', 'Alpha', " + city + ", '0500000001', '2.88', '10.00', '70.38')",
+            "insert into copyfromexcel (order_id, _billing_first_name, _billing_city, mobile, tax_total, "
+            "order_shipping, order_total) values ('502', 'Bravo', 'Jeddah', '0500000002', '1.00', '0.00', '21.00')",
+            "insert into copyitems (order_id, qty, line_total, item_name, price) values ('501', '2', '52.50', 'Lamp', '26.25')",
+            "insert into copyitems (order_id, qty, line_total, item_name, price) values ('501', '1', '5.00', 'Cable', '5')",
+            "insert into copyitems (order_id, qty, line_total, item_name, price) values ('502', '1', '20.00', 'Chair', '20')"};
+        for (const QString& sql : inserts)
+            QCOMPARE(cli(home + QStringList{"query", sql}).code, 0);
+
+        const auto pdfText = [&](const QStringList& extra) -> QString {
+            const QString pdf = dir.filePath(QStringLiteral("invoices.pdf"));
+            QFile::remove(pdf);
+            const Run r = cli(home + QStringList{"print-invoices", "--orders", "502,501", "--pdf", pdf} + extra);
+            if (r.code != 0)
+                return QStringLiteral("failed: ") + r.err;
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            p.waitForFinished(30000);
+            // Arabic comes back in presentation forms; compatibility normalisation gives the letters again.
+            return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        };
+
+        const QString broken = dir.filePath(QStringLiteral("broken.fr3"));
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<report><nonsense/></report>");
+        f.close();
+        for (const QStringList& extra : {QStringList{}, QStringList{"--template", broken},
+                                         QStringList{"--template", dir.filePath("missing.fr3")}}) {
+            const QString text = pdfText(extra);
+            QVERIFY2(text.contains(QStringLiteral("Tax Invoice")), qPrintable(text));
+            const qsizetype bravo = text.indexOf(QStringLiteral("Bravo"));
+            const qsizetype alpha = text.indexOf(QStringLiteral("Alpha"));
+            QVERIFY2(bravo >= 0 && alpha > bravo, qPrintable(text));
+            QVERIFY2(text.count(QStringLiteral("Tax Invoice")) == 2, qPrintable(text));
+            // Order 501's part: its items, their sum before VAT, its Arabic city.
+            const QString second = text.mid(alpha);
+            for (const QString& part : {QStringLiteral("Lamp"), QStringLiteral("57.50"), QStringLiteral("70.38"),
+                                        QStringLiteral("26.25")})
+                QVERIFY2(second.contains(part), qPrintable(part + QStringLiteral(" in ") + second));
+            QVERIFY2(second.contains(QStringLiteral("الرياض")) || second.contains(QStringLiteral("ضايرلا")),
+                     qPrintable(second));
+            QVERIFY(!second.contains(QStringLiteral("Chair")));
+        }
+
+        const QString custom = dir.filePath(QStringLiteral("custom.fr3"));
+        QFile c(custom);
+        QVERIFY(c.open(QIODevice::WriteOnly));
+        c.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<report><page><band type="title" height="10"><text w="150" h="8">Custom [order head."order_id"] [order head."_billing_first_name"]</text></band></page></report>)");
+        c.close();
+        const QString text = pdfText({"--template", custom});
+        QVERIFY2(!text.contains(QStringLiteral("Tax Invoice")), qPrintable(text));
+        const qsizetype first = text.indexOf(QStringLiteral("Custom 502 Bravo"));
+        QVERIFY2(first >= 0 && text.indexOf(QStringLiteral("Custom 501 Alpha")) > first, qPrintable(text));
+
+        const Run unknown = cli(home + QStringList{"print-invoices", "--orders", "501,999", "--pdf",
+                                                   dir.filePath(QStringLiteral("none.pdf"))});
+        QCOMPARE(unknown.code, 1);
+        QVERIFY2(unknown.err.contains(QStringLiteral("999")), qPrintable(unknown.err));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.pdf"))));
+    }
+
     void badSqlReportsTheDatabaseError() {
         QTemporaryDir dir;
         ServerDatabase db;
