@@ -1,6 +1,7 @@
 // Expressions, number formats and the template file.
 
 #include "core/common/error.h"
+#include "report/invoice/invoicereport.h"
 #include "report/io/templatefile.h"
 #include "report/layout/reportrunner.h"
 #include "reportfixture.h"
@@ -537,6 +538,67 @@ void TestTemplateFile::runtimeBandsComeAndGo() {
     QVERIFY_THROWS_EXCEPTION(Error, r.addBand(1, named[0]));
 }
 
+// The receipt that stands in for a missing invoice template: its paper, its texts and amounts for one order.
+class TestBuiltInReceipt : public QObject {
+    Q_OBJECT
+private slots:
+    void receipt() {
+        const Report r = builtInReceipt();
+        QCOMPARE(r.pages.size(), 1);
+        const Page& page = r.pages[0];
+        QCOMPARE((QList<double>{page.width, page.height, page.marginLeft, page.marginTop, page.marginRight,
+                                page.marginBottom}),
+                 (QList<double>{77, 297, 1, 10, 3, 10}));
+
+        InvoiceDataset head{{"order_id", "_billing_first_name", "mobile", "_billing_city", "post_date",
+                             "_billing_address_1", "customer_note", "tax_total", "order_shipping", "order_total"},
+                            {{"7", "Ann", "0500000001", QString::fromUtf8("الرياض"), "2024-03-05", "1 Main St", "",
+                              "2.88", "10", "70.38"}}};
+        InvoiceDataset items{{"order_id", "qty", "price", "line_total", "item_name"},
+                             {{"7", "2", "26.25", "52.50", "Lamp"}, {"7", "1", "5", "5", "Cable"}}};
+        const PreparedDocument doc = prepareInvoice(r, head, items);
+        QCOMPARE(doc.pages.size(), 1);
+        QCOMPARE(doc.pages[0].size, QSizeF(77, 297));
+        const QList<QPair<QString, QStringList>> expected{
+            {"TitleArabic", {QString::fromUtf8("فاتورة ضريبية")}},
+            {"TitleEnglish", {"Tax Invoice"}},
+            {"HeadValue1", {"7"}},
+            {"HeadValue4", {QString::fromUtf8("الرياض")}},
+            {"ItemCaption1", {"Item Decreption"}},
+            {"ItemQty", {"2", "1"}},
+            {"ItemPrice", {"26.25", "5.00"}},
+            {"ItemTotal", {"52.50", "5.00"}},
+            {"TotalLabel1", {"Total Amount Before VAT"}},
+            {"TotalLabel2", {QString::fromUtf8("VAT الضريبة المصافة")}},
+            {"TotalLabel3", {"Order Shipping"}},
+            {"TotalLabel4", {"Total"}},
+            {"TotalValue1", {"57.50"}},
+            {"TotalValue2", {"2.88"}},
+            {"TotalValue3", {"10.00"}},
+            {"TotalValue4", {"70.38"}}};
+        for (const auto& [name, texts] : expected) {
+            QStringList shown;
+            for (const PreparedItem& item : doc.itemsNamed(0, name))
+                shown << item.text;
+            QCOMPARE(shown, texts);
+        }
+    }
+
+    // It is a template like any other: it writes and reads back unchanged; a file that does not load gives it.
+    void fallback() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("receipt.fr3");
+        builtInReceipt().save(path);
+        QVERIFY(Report::load(path) == builtInReceipt());
+        QFile broken(dir.filePath("broken.fr3"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("<report><page><band type=\"nonsense\"/></page></report>");
+        broken.close();
+        for (const QString& p : {QString(), dir.filePath("missing.fr3"), broken.fileName()})
+            QVERIFY(invoiceTemplate(p) == builtInReceipt());
+    }
+};
+
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     int failures = 0;
@@ -546,6 +608,10 @@ int main(int argc, char** argv) {
     }
     {
         TestTemplateFile t;
+        failures += QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestBuiltInReceipt t;
         failures += QTest::qExec(&t, argc, argv);
     }
     failures += runLayoutTests(argc, argv);
