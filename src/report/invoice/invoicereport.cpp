@@ -130,10 +130,14 @@ Report builtInReceipt() {
                                                 {QStringLiteral("Date:"), head("post_date")},
                                                 {QStringLiteral("Address:"), head("_billing_address_1")},
                                                 {QStringLiteral("Note:"), head("customer_note")}};
+    // Labels stay on one line; the values take the rest of the width.
+    constexpr double labelWidth = 19;
     for (int i = 0; i < fields.size(); ++i) {
-        header.objects << text(QStringLiteral("HeadLabel%1").arg(i + 1), 0, i * 5, 16, 5, fields[i].first,
-                               HAlign::Left, 8, true);
-        header.objects << text(QStringLiteral("HeadValue%1").arg(i + 1), 16, i * 5, kWidth - 16, 5,
+        ReportObject label = text(QStringLiteral("HeadLabel%1").arg(i + 1), 0, i * 5, labelWidth, 5, fields[i].first,
+                                  HAlign::Left, 8, true);
+        label.wordWrap = false;
+        header.objects << label;
+        header.objects << text(QStringLiteral("HeadValue%1").arg(i + 1), labelWidth, i * 5, kWidth - labelWidth, 5,
                                fields[i].second);
     }
     page.bands << header;
