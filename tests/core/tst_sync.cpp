@@ -4,6 +4,8 @@
 #include "store/resumepoint.h"
 #include "support/shopfixture.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -147,6 +149,9 @@ private slots:
         QCOMPARE(items.value(6).toString(), QStringLiteral("NA"));
         QVERIFY(!items.next());
         items.finish();
+        // The shop's empty texts stay empty texts; only what the shop did not send is NULL.
+        QCOMPARE(f.count(QStringLiteral("select count(*) from Orders000 where Customer_note = ''")), 2);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems where sku = ''")), 1);
         // Grouped amounts still sum right.
         QCOMPARE(scalar(f.db(), QStringLiteral("select sum(%1(line_total)) from orderitems").arg(TestEngine::fn("qv_amount"))).toDouble(), 1271.5);
     }
@@ -219,23 +224,50 @@ private slots:
         QTEST(resume.effectiveStart(computed), "expected");
     }
 
+    // However the run fails, what it stored is complete (every order with its items), and the next run starts
+    // where it started and stores everything exactly once.
+    void failureMidRunLosesNothingAndRepeatsNothing_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("storedAfterFailure"); // -1: depends on how many pages one transaction holds
+        QTest::newRow("the shop fails on page 2") << "http" << 60;
+        QTest::newRow("an order on page 2 lacks a member") << "member" << -1;
+        QTest::newRow("the database refuses an item on page 2") << "database" << -1;
+    }
     void failureMidRunLosesNothingAndRepeatsNothing() {
+        QFETCH(QString, failure);
+        QFETCH(int, storedAfterFailure);
         ShopFixture f;
         for (int i = 0; i < 130; ++i)
             f.server().putOrder(order(5000 + i, QStringLiteral("completed"), day(i),
                                       QString(), QJsonArray{lineItem("A", 1, "1.00"), lineItem("B", 2, "2.00")}));
-        f.server().setFailure(kOrders + QStringLiteral("@page=2"), 500);
-        try {
-            OrderSync(f.dm, f.access()).run({});
-            QFAIL("the run should have failed");
-        } catch (const Error& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("500")), qPrintable(e.message()));
+        // Newest first: 5129 is the first order of page 1, 5039 the middle of page 2.
+        const QJsonObject intact = *f.server().order(5039);
+        if (failure == u"http") {
+            f.server().setFailure(kOrders + QStringLiteral("@page=2"), 500);
+        } else if (failure == u"member") {
+            QJsonObject broken = intact;
+            broken.remove("currency");
+            f.server().putOrder(broken);
+        } else {
+            // Its first item goes in, the second is refused.
+            QJsonObject refused = intact;
+            refused["line_items"] =
+                QJsonArray{lineItem("A", 1, "1.00"), lineItem("B", 2, "2.00", 1, "REFUSED")};
+            f.server().putOrder(refused);
+            TestEngine::refuseInserts(f.db(), QStringLiteral("orderitems"), QStringLiteral("refused"),
+                                      QStringLiteral("sku"), QStringLiteral("REFUSED"));
         }
-        // Page 1 (the newest orders) is stored whole, each order with its items.
-        QCOMPARE(f.count(QStringLiteral("select count(*) from Orders000")), 60);
-        QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems")), 120);
+        QVERIFY_THROWS_EXCEPTION(Error, OrderSync(f.dm, f.access()).run({}));
+        const int stored = f.count(QStringLiteral("select count(*) from Orders000"));
+        if (storedAfterFailure >= 0)
+            QCOMPARE(stored, storedAfterFailure);
+        QVERIFY(stored < 130);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems")), 2 * stored);
 
         f.server().clearFailures();
+        f.server().putOrder(intact);
+        if (failure == u"database")
+            execSql(f.db(), QStringLiteral("drop trigger refuse_orderitems"));
         f.server().clearRequests();
         OrderSync(f.dm, f.access()).run({});
         // The next run starts where the interrupted one started, not after the newest stored order.
@@ -248,6 +280,102 @@ private slots:
         f.server().clearRequests();
         QVERIFY(OrderSync(f.dm, f.access()).run({}).upToDate);
         QVERIFY(f.gets(kOrders).first().hasQuery(QStringLiteral("modified_after")));
+    }
+
+    // An order that moves over a page boundary while the shop is paged comes twice, here in the very first
+    // run; it is stored once, with the status it came with last.
+    void orderComingTwiceInTheFirstRunIsStoredOnce() {
+        TestHome home;
+        QVERIFY(home.setUp());
+        QJsonArray orders;
+        for (int i = 0; i < 70; ++i)
+            orders.append(order(6000 + i, QStringLiteral("completed"), day(10 + i)));
+        orders.append(order(6069, QStringLiteral("cancelled"), day(0))); // the newest order again, on page 2
+        QTemporaryDir dir;
+        QFile data(dir.filePath(QStringLiteral("shop.json")));
+        QVERIFY(data.open(QIODevice::WriteOnly));
+        data.write(QJsonDocument(QJsonObject{{"orders", orders}}).toJson(QJsonDocument::Compact));
+        data.close();
+        demo::DemoShopOptions options = ShopFixture::options();
+        options.dataFile = data.fileName();
+        demo::DemoShopThread shop(options);
+        QVERIFY(shop.start());
+        const ShopAccess access{shop.baseUrl().toString(), options.key, options.secret, {}};
+
+        const OrderSyncResult r = OrderSync(home.dm, access).run({});
+        QCOMPARE(r.added, 70);
+        QCOMPARE(r.statusChanges, 1);
+        const auto count = [&](const QString& sql) { return scalar(home.dm.local(), sql).toInt(); };
+        QCOMPARE(count(QStringLiteral("select count(*) from Orders000")), 70);
+        QCOMPARE(count(QStringLiteral(
+                     "select count(*) from Orders000 where Order_id = '6069' and Status = 'cancelled'")),
+                 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from orderitems")), 70);
+    }
+
+    // A shop that asks the program to come back later is asked again; the wait shows in the progress text.
+    void busyShopIsAskedAgain() {
+        ShopFixture f;
+        for (int i = 0; i < 61; ++i)
+            f.server().putOrder(order(7000 + i, QStringLiteral("completed"), day(i)));
+        f.server().setFailure(kOrders + QStringLiteral("@page=2"), 503, 1);
+        QStringList notices;
+        SyncProgress progress;
+        progress.notice = [&](const QString& text) { notices << text; };
+        const OrderSyncResult r = OrderSync(f.dm, f.access()).run(progress);
+        QCOMPARE(r.added, 61);
+        QCOMPARE(f.gets(kOrders).size(), 4); // the headers, page 1, page 2 twice
+        QCOMPARE(notices,
+                 (QStringList{QStringLiteral("The shop is busy (503 Service Unavailable); trying again in 1 "
+                                             "second (try 2 of 5)."),
+                              QString()}));
+    }
+
+    // Shop times become the database's date parameter: as the shop wrote them (shop time), or brought to UTC
+    // when they carry a zone; anything else is refused.
+    void shopTimes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // "yyyy-MM-dd HH:mm:ss[.zzz]"; empty: refused
+        QTest::newRow("shop time") << "2024-03-05T17:42:09"
+                                   << "2024-03-05 17:42:09";
+        QTest::newRow("end of a leap day") << "2024-02-29T23:59:59"
+                                           << "2024-02-29 23:59:59";
+        QTest::newRow("no such day") << "2023-02-29T10:00:00"
+                                     << "";
+        QTest::newRow("no such hour") << "2024-03-05T24:00:00"
+                                      << "";
+        QTest::newRow("no such second") << "2024-03-05T10:00:60"
+                                        << "";
+        QTest::newRow("blank between date and time") << "2024-03-05 17:42:09"
+                                                     << "2024-03-05 17:42:09";
+        QTest::newRow("blanks around") << " 2024-03-05T17:42:09 "
+                                       << "2024-03-05 17:42:09";
+        QTest::newRow("UTC") << "2024-03-05T17:42:09Z"
+                             << "2024-03-05 17:42:09";
+        QTest::newRow("zone") << "2024-03-05T01:42:09+03:00"
+                              << "2024-03-04 22:42:09";
+        QTest::newRow("fraction") << "2024-03-05T17:42:09.5"
+                                  << "2024-03-05 17:42:09.500";
+        QTest::newRow("Arabic-Indic digits")
+            << QString::fromUtf8("\u0662\u0660\u0662\u0664-03-05T17:42:09") << "";
+        QTest::newRow("letters") << "2024-03-0xT17:42:09"
+                                 << "";
+    }
+    void shopTimes() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        TestHome home;
+        QVERIFY(home.setUp());
+        try {
+            const QVariant parameter = home.dm.dateParameter(text, QStringLiteral("date_created"));
+            QString written = parameter.toString();
+            if (TestEngine::isServer())
+                written[10] = u' ';
+            QCOMPARE(written, expected);
+        } catch (const Error& e) {
+            QVERIFY2(expected.isEmpty(), qPrintable(e.message()));
+            QCOMPARE(e.message(), QStringLiteral("\"%1\" is not an ISO 8601 date (date_created).").arg(text));
+        }
     }
 
     void malformedPageStopsTheRun() {
@@ -299,7 +427,11 @@ private slots:
         q.finish();
         QCOMPARE(scalar(f.db(), QStringLiteral("select stock_quantity from Products000 where id='301'")).toString(),
                  QStringLiteral("null"));
-        QCOMPARE(scalar(f.db(), QStringLiteral("select categories from Products000 where id='301'")).toString(), QString());
+        // Without categories the column holds the empty text, not NULL.
+        QCOMPARE(
+            f.count(QStringLiteral("select count(*) from Products000 where id='301' and categories = ''")),
+            1);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from Products000 where categories is null")), 0);
 
         // A changed product replaces its row; the next run starts one second after the newest change.
         QJsonObject changed = product(400, QStringLiteral("2024-04-01T08:00:00.500"));

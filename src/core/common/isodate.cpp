@@ -6,7 +6,39 @@
 
 namespace quillerby {
 
+namespace {
+
+// "YYYY-MM-DDTHH:MM:SS" in ASCII digits, the form a shop writes its own times in: read without the
+// expression below, as a synchronisation reads one or more for every order. nullopt for anything else.
+std::optional<QString> plainShopTime(const QString& text) {
+    if (text.size() != 19)
+        return std::nullopt;
+    int v[6] = {};
+    static const int starts[6] = {0, 5, 8, 11, 14, 17};
+    static const int lengths[6] = {4, 2, 2, 2, 2, 2};
+    for (int f = 0; f < 6; ++f) {
+        for (int i = starts[f]; i < starts[f] + lengths[f]; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            v[f] = v[f] * 10 + (c - u'0');
+        }
+    }
+    if (text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' || text.at(13) != u':' ||
+        text.at(16) != u':')
+        return std::nullopt;
+    if (!QDate::isValid(v[0], v[1], v[2]) || !QTime::isValid(v[3], v[4], v[5]))
+        return std::nullopt; // left to the full reading, which refuses it too
+    QString out = text;
+    out[10] = u' ';
+    return out;
+}
+
+} // namespace
+
 std::optional<QString> normaliseIsoDateTime(const QString& text) {
+    if (auto plain = plainShopTime(text))
+        return plain;
     static const QRegularExpression re(QStringLiteral(
         "^(\\d{4})-(\\d{2})-(\\d{2})(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,9}))?)?)?\\s*(Z|[+-]\\d{2}:?\\d{2})?$"));
     const auto m = re.match(text.trimmed());

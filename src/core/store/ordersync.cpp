@@ -1,12 +1,16 @@
 #include "store/ordersync.h"
 
-#include "common/amounts.h"
 #include "common/error.h"
 #include "config/datamodule.h"
+#include "db/positionalstatement.h"
 #include "db/schema.h"
 #include "db/sqlexec.h"
+#include "db/transaction.h"
 #include "store/resumepoint.h"
 
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -14,28 +18,254 @@ namespace quillerby {
 
 namespace {
 
-QString storedAmount(const DataModule& dm, const QString& shopText, const char* member) {
-    bool ok = false;
-    const double value = shopText.trimmed().toDouble(&ok); // the shop writes "." decimals
-    if (!ok)
-        throw Error(QStringLiteral("\"%1\" is not a valid number (%2).").arg(shopText, QLatin1String(member)));
-    return dm.formatStoredAmount(value);
+// Amounts as the program stores them. A page repeats many prices, so each text is converted once per run.
+class StoredAmounts {
+public:
+    explicit StoredAmounts(const DataModule& dm) : m_dm(dm) {}
+
+    QByteArray operator()(QByteArrayView shopText, const char* member) {
+        const QByteArray key = QByteArray::fromRawData(shopText.data(), shopText.size());
+        if (const auto it = m_known.constFind(key); it != m_known.constEnd())
+            return it.value();
+        const QString text = QString::fromUtf8(shopText);
+        bool ok = false;
+        const double value = text.trimmed().toDouble(&ok); // the shop writes "." decimals
+        if (!ok)
+            throw Error(
+                QStringLiteral("\"%1\" is not a valid number (%2).").arg(text, QLatin1String(member)));
+        QByteArray stored = m_dm.formatStoredAmount(value).toUtf8();
+        if (m_known.size() > 100'000)
+            m_known.clear();
+        m_known.insert(QByteArray(shopText.data(), shopText.size()), stored);
+        return stored;
+    }
+
+private:
+    const DataModule& m_dm;
+    QHash<QByteArray, QByteArray> m_known;
+};
+
+QByteArray joined(QByteArrayView a, QByteArrayView b) {
+    QByteArray out;
+    out.reserve(a.size() + 1 + b.size());
+    out.append(a).append(' ').append(b);
+    return out;
+}
+
+// The statements of the order history, prepared once per run, with their parameters' positions.
+struct OrderStatements {
+    OrderStatements(const QSqlDatabase& db, const Catalogue& sql)
+        : lookup(db, sql.statement(QStringLiteral("order_lookup"))),
+          updateStatus(db, sql.statement(QStringLiteral("order_update_status"))),
+          remove(db, sql.statement(QStringLiteral("order_delete"))),
+          insertOrder(db, sql.statement(QStringLiteral("order_insert"))),
+          removeItems(db, sql.statement(QStringLiteral("orderitem_delete"))),
+          insertItem(db, sql.statement(QStringLiteral("orderitem_insert"))) {}
+
+    PositionalStatement lookup, updateStatus, remove, insertOrder, removeItems, insertItem;
+    const int lookupId = lookup.position("id");
+    const int updateStatusStatus = updateStatus.position("status"),
+              updateStatusId = updateStatus.position("id");
+    const int removeId = remove.position("id");
+    const int removeItemsId = removeItems.position("id");
+    struct {
+        int orderId, status, currency, postDate, customerNote, orderTotal, orderShipping, paymentMethod,
+            userAgent, billingName, billingCity, country, billingAddress, mobile, billingEmail, deliveryDate;
+    } order{insertOrder.position("order_id"),
+            insertOrder.position("status"),
+            insertOrder.position("currency"),
+            insertOrder.position("post_date"),
+            insertOrder.position("customer_note"),
+            insertOrder.position("order_total"),
+            insertOrder.position("order_shipping"),
+            insertOrder.position("payment_method"),
+            insertOrder.position("customer_user_agent"),
+            insertOrder.position("billing_first_name"),
+            insertOrder.position("billing_city"),
+            insertOrder.position("country"),
+            insertOrder.position("billing_address_1"),
+            insertOrder.position("mobile"),
+            insertOrder.position("billing_email"),
+            insertOrder.position("delivery_date")};
+    struct {
+        int orderId, postDate, qty, lineTotal, sku, name, price, src;
+    } item{insertItem.position("order_id"), insertItem.position("post_date"),
+           insertItem.position("qty"),      insertItem.position("line_total"),
+           insertItem.position("sku"),      insertItem.position("Item_name"),
+           insertItem.position("price"),    insertItem.position("src")};
+};
+
+// Writes the orders of a run, one after the other, with the statements prepared once.
+class OrderWriter {
+public:
+    OrderWriter(const DataModule& dm, const OrderSyncStart& start, OrderSyncResult& result)
+        : m_dm(dm), m_sql(dm.local(), dm.catalogue()), m_amounts(dm), m_result(result),
+          m_lastOrderId(start.lastOrderId.toUtf8()),
+          // When nothing was stored as the run began, only this run has written: on the embedded engine an
+          // order number the run has not met yet cannot be stored, as SQLite's NOCASE tells only ASCII
+          // letters' case apart. SQL Server's collations compare more loosely (trailing blanks, other
+          // letters), so there it always looks.
+          m_lookAlways(start.storedOrders > 0 || !isSqlite(dm.local())) {}
+
+    void write(const JsonView& order);
+
+private:
+    bool mayBeStored(QByteArrayView id);
+
+    struct Item {
+        QByteArrayView qty, sku, name, src;
+        QByteArray lineTotal, price;
+    };
+
+    const DataModule& m_dm;
+    OrderStatements m_sql;
+    StoredAmounts m_amounts;
+    OrderSyncResult& m_result;
+    const QByteArray m_lastOrderId;
+    const bool m_lookAlways;
+    QSet<QByteArray> m_met; // order numbers of this run, ASCII letters in lower case
+    QList<Item> m_items;
+};
+
+bool OrderWriter::mayBeStored(QByteArrayView id) {
+    if (m_lookAlways)
+        return true;
+    QByteArray key = id.toByteArray();
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    if (m_met.contains(key))
+        return true;
+    m_met.insert(key);
+    return false;
+}
+
+void OrderWriter::write(const JsonView& order) {
+    const QByteArrayView status = requiredUtf8(order, "status");
+    const QByteArrayView id = requiredUtf8(order, "id");
+
+    bool stored = false;
+    QByteArray storedStatus;
+    if (mayBeStored(id)) {
+        m_sql.lookup.bindText(m_sql.lookupId, id);
+        if (m_sql.lookup.exec()) {
+            stored = m_sql.lookup.text(0) == id;
+            if (stored)
+                storedStatus = m_sql.lookup.text(1).toByteArray();
+            m_sql.lookup.finish();
+        }
+    }
+
+    if (stored) {
+        if (storedStatus == status)
+            return;
+        m_sql.updateStatus.bindText(m_sql.updateStatusStatus, status);
+        m_sql.updateStatus.bindText(m_sql.updateStatusId, id);
+        m_sql.updateStatus.exec();
+        ++m_result.statusChanges;
+        if (status == "processing") {
+            m_sql.remove.bindText(m_sql.removeId, id);
+            m_sql.remove.exec();
+            ++m_result.removed;
+        }
+        return;
+    }
+    if (status == "processing" || id == m_lastOrderId || id == "NULL")
+        return;
+
+    const auto& o = m_sql.order;
+    PositionalStatement& insertOrder = m_sql.insertOrder;
+    const QByteArray postDate = m_dm.dateParameter(QString::fromUtf8(requiredUtf8(order, "date_created")),
+                                                   QStringLiteral("date_created"))
+                                    .toString()
+                                    .toUtf8();
+    insertOrder.bindText(o.orderId, id);
+    insertOrder.bindText(o.status, status);
+    insertOrder.bindText(o.currency, requiredUtf8(order, "currency"));
+    insertOrder.bindText(o.postDate, postDate);
+    insertOrder.bindText(o.customerNote, requiredUtf8(order, "customer_note"));
+    insertOrder.bindText(o.orderTotal, requiredUtf8(order, "total"));
+    insertOrder.bindText(o.orderShipping, requiredUtf8(order, "shipping_total"));
+    insertOrder.bindText(o.paymentMethod, requiredUtf8(order, "payment_method"));
+    insertOrder.bindText(o.userAgent, OrderSync::deviceClass(requiredUtf8(order, "customer_user_agent")));
+    const JsonView billing = order.find("billing");
+    QByteArray billingName, billingAddress; // bound by reference: they live until the order is written
+    if (billing.isObject() && billing.find("first_name").isValid()) {
+        billingName = joined(requiredUtf8(billing, "first_name"), requiredUtf8(billing, "last_name"));
+        insertOrder.bindText(o.billingName, billingName);
+        insertOrder.bindText(o.billingCity, requiredUtf8(billing, "state"));
+        insertOrder.bindText(o.country, requiredUtf8(billing, "country"));
+        billingAddress = joined(requiredUtf8(billing, "address_1"), requiredUtf8(billing, "address_2"));
+        insertOrder.bindText(o.billingAddress, billingAddress);
+        insertOrder.bindText(o.mobile, requiredUtf8(billing, "phone"));
+        insertOrder.bindText(o.billingEmail, requiredUtf8(billing, "email"));
+        // A list or an object gives no text and is stored as NULL.
+        const JsonView delivery = billing.find("delivery_date");
+        insertOrder.bindText(o.deliveryDate, delivery.isValid() ? delivery.utf8() : QByteArrayView());
+    } else {
+        for (int column : {o.billingName, o.billingCity, o.country, o.billingAddress, o.mobile,
+                           o.billingEmail, o.deliveryDate})
+            insertOrder.bindNull(column);
+    }
+
+    // The items are read and checked before anything of the order is written.
+    m_items.clear();
+    if (const JsonView lines = order.find("line_items"); lines.isArray()) {
+        for (const JsonView line : lines.elements()) {
+            Item item;
+            item.qty = requiredUtf8(line, "quantity");
+            item.lineTotal = m_amounts(requiredUtf8(line, "total"), "total");
+            item.sku = requiredUtf8(line, "sku");
+            item.name = requiredUtf8(line, "name");
+            item.price = m_amounts(requiredUtf8(line, "price"), "price");
+            const JsonView image = line.find("image");
+            if (!image.isObject())
+                item.src = "NA";
+            else if (const JsonView src = image.find("src"); src.isValid() && !src.isNull())
+                item.src = src.utf8(); // otherwise NULL
+            m_items.append(item);
+        }
+    }
+    // An order that went back to "processing" left the history but kept its items; when it comes back (on a
+    // shop the usual way: on-hold, processing, completed) its items are the shop's current ones.
+    m_sql.removeItems.bindText(m_sql.removeItemsId, id);
+    m_sql.removeItems.exec();
+    const auto& i = m_sql.item;
+    PositionalStatement& insertItem = m_sql.insertItem;
+    for (const Item& item : m_items) {
+        insertItem.bindText(i.orderId, id);
+        insertItem.bindText(i.postDate, postDate);
+        insertItem.bindText(i.qty, item.qty);
+        insertItem.bindText(i.lineTotal, item.lineTotal);
+        insertItem.bindText(i.sku, item.sku);
+        insertItem.bindText(i.name, item.name);
+        insertItem.bindText(i.price, item.price);
+        insertItem.bindText(i.src, item.src);
+        insertItem.exec();
+    }
+    insertOrder.exec();
+    ++m_result.added;
+    m_result.items += int(m_items.size());
 }
 
 } // namespace
 
 OrderSync::OrderSync(DataModule& dm, ShopAccess shop) : m_dm(dm), m_shop(std::move(shop)) {}
 
+QByteArrayView OrderSync::deviceClass(QByteArrayView ua) {
+    if (ua.contains("Windows"))
+        return "Windows";
+    if (ua.contains("Android"))
+        return "Android";
+    if (ua.contains("iPhone") || ua.contains("iPad"))
+        return "iPhone";
+    if (ua.contains("Macintosh"))
+        return "Macintosh";
+    return "Unknown";
+}
+
 QString OrderSync::deviceClass(const QString& ua) {
-    if (ua.contains(QLatin1String("Windows")))
-        return QStringLiteral("Windows");
-    if (ua.contains(QLatin1String("Android")))
-        return QStringLiteral("Android");
-    if (ua.contains(QLatin1String("iPhone")) || ua.contains(QLatin1String("iPad")))
-        return QStringLiteral("iPhone");
-    if (ua.contains(QLatin1String("Macintosh")))
-        return QStringLiteral("Macintosh");
-    return QStringLiteral("Unknown");
+    return QString::fromLatin1(deviceClass(QByteArrayView(ua.toUtf8())));
 }
 
 OrderSyncStart OrderSync::startPoint() const {
@@ -69,6 +299,7 @@ OrderSyncResult OrderSync::run(const SyncProgress& progress) {
     };
 
     PageFetcher fetcher(m_shop, ShopOperation::OrderSync, uriForPage, false);
+    fetcher.setNotice(progress.notice);
     const PageInfo info = fetcher.start(progress.idle);
     // The shop's page count is held as an unsigned 16-bit number.
     result.pages = quint16(info.totalPages);
@@ -82,111 +313,35 @@ OrderSyncResult OrderSync::run(const SyncProgress& progress) {
     }
 
     const QSqlDatabase db = m_dm.local();
-    const Catalogue& sql = m_dm.catalogue();
-    Statement lookup(db, sql.statement(QStringLiteral("order_lookup")));
-    Statement updateStatus(db, sql.statement(QStringLiteral("order_update_status")));
-    Statement remove(db, sql.statement(QStringLiteral("order_delete")));
-    Statement insertOrder(db, sql.statement(QStringLiteral("order_insert")));
-    Statement removeItems(db, sql.statement(QStringLiteral("orderitem_delete")));
-    Statement insertItem(db, sql.statement(QStringLiteral("orderitem_insert")));
+    OrderWriter writer(m_dm, start, result);
 
+    // Pages are written in transactions of up to kPagesPerTransaction pages, each open for about a second
+    // at most (a commit writes every database page the transaction changed: one per page of orders would
+    // cost more than the writing). A download that fails leaves every page written before it; a failure
+    // while writing rolls back the open transaction only. The resume point makes the next run fetch
+    // everything since this run's start again, finding what was stored.
+    Transaction transaction(db);
+    QElapsedTimer transactionAge;
+    int pagesInTransaction = 0;
     for (int page = 1; page <= result.pages; ++page) {
-        const JsonValue orders = fetcher.page(page, progress.idle);
-        for (const JsonValue& order : orders.elements()) {
-            const QString status = requiredText(order, u"status");
-            const QString id = requiredText(order, u"id");
-
-            QSqlQuery& found = lookup.bind(QStringLiteral("id"), id).exec();
-            const bool stored = found.next() && found.value(0).toString() == id;
-            const QString storedStatus = stored ? found.value(1).toString() : QString();
-            found.finish();
-
-            if (stored) {
-                if (storedStatus == status)
-                    continue;
-                inTransaction(db, [&] {
-                    updateStatus.bind(QStringLiteral("status"), status).bind(QStringLiteral("id"), id).exec();
-                    if (status == QLatin1String("processing"))
-                        remove.bind(QStringLiteral("id"), id).exec();
-                });
-                ++result.statusChanges;
-                if (status == QLatin1String("processing"))
-                    ++result.removed;
-                continue;
-            }
-            if (status == QLatin1String("processing") || id == start.lastOrderId || id == QLatin1String("NULL"))
-                continue;
-
-            const QString created = requiredText(order, u"date_created");
-            const QVariant postDate = m_dm.dateParameter(created, QStringLiteral("date_created"));
-            insertOrder.bind(QStringLiteral("order_id"), id)
-                .bind(QStringLiteral("status"), status)
-                .bind(QStringLiteral("currency"), requiredText(order, u"currency"))
-                .bind(QStringLiteral("post_date"), postDate)
-                .bind(QStringLiteral("customer_note"), requiredText(order, u"customer_note"))
-                .bind(QStringLiteral("order_total"), requiredText(order, u"total"))
-                .bind(QStringLiteral("order_shipping"), requiredText(order, u"shipping_total"))
-                .bind(QStringLiteral("payment_method"), requiredText(order, u"payment_method"))
-                .bind(QStringLiteral("customer_user_agent"), deviceClass(requiredText(order, u"customer_user_agent")));
-            const JsonValue* billing = order.find(u"billing");
-            const bool withBilling = billing && billing->isObject() && billing->contains(u"first_name");
-            const QVariant none(QMetaType::fromType<QString>());
-            if (withBilling) {
-                const JsonValue& b = *billing;
-                insertOrder
-                    .bind(QStringLiteral("billing_first_name"),
-                          requiredText(b, u"first_name") + QLatin1Char(' ') + requiredText(b, u"last_name"))
-                    .bind(QStringLiteral("billing_city"), requiredText(b, u"state"))
-                    .bind(QStringLiteral("country"), requiredText(b, u"country"))
-                    .bind(QStringLiteral("billing_address_1"),
-                          requiredText(b, u"address_1") + QLatin1Char(' ') + requiredText(b, u"address_2"))
-                    .bind(QStringLiteral("mobile"), requiredText(b, u"phone"))
-                    .bind(QStringLiteral("billing_email"), requiredText(b, u"email"))
-                    .bind(QStringLiteral("delivery_date"),
-                          b.contains(u"delivery_date") ? QVariant(b[u"delivery_date"].text()) : none);
-            } else {
-                for (const char* column : {"billing_first_name", "billing_city", "country", "billing_address_1",
-                                           "mobile", "billing_email", "delivery_date"})
-                    insertOrder.bind(QLatin1String(column), none);
-            }
-
-            // The items are read and checked before anything is written, and the order goes in with its items
-            // in one transaction: a failure never leaves items that the next run would insert again.
-            struct Item {
-                QString qty, lineTotal, sku, name, price, src;
-            };
-            QList<Item> items;
-            if (const JsonValue* lines = order.find(u"line_items"); lines && lines->isArray()) {
-                items.reserve(lines->size());
-                for (const JsonValue& line : lines->elements()) {
-                    const JsonValue* image = line.find(u"image");
-                    items.append({requiredText(line, u"quantity"),
-                                  storedAmount(m_dm, requiredText(line, u"total"), "total"),
-                                  requiredText(line, u"sku"), requiredText(line, u"name"),
-                                  storedAmount(m_dm, requiredText(line, u"price"), "price"),
-                                  image && image->isObject() ? optionalText(*image, u"src") : QStringLiteral("NA")});
-                }
-            }
-            // An order that went back to "processing" left the history but kept its items; when it comes back
-            // (on a shop the usual way: on-hold, processing, completed) its items are the shop's current ones.
-            inTransaction(db, [&] {
-                removeItems.bind(QStringLiteral("id"), id).exec();
-                for (const Item& item : items) {
-                    insertItem.bind(QStringLiteral("order_id"), id)
-                        .bind(QStringLiteral("post_date"), postDate)
-                        .bind(QStringLiteral("qty"), item.qty)
-                        .bind(QStringLiteral("line_total"), item.lineTotal)
-                        .bind(QStringLiteral("sku"), item.sku)
-                        .bind(QStringLiteral("Item_name"), item.name)
-                        .bind(QStringLiteral("price"), item.price)
-                        .bind(QStringLiteral("src"), item.src)
-                        .exec();
-                }
-                insertOrder.exec();
-            });
-            ++result.added;
-            result.items += items.size();
+        JsonDocument document;
+        try {
+            document = fetcher.page(page, progress.idle);
+        } catch (const Error&) {
+            transaction.commit();
+            throw;
         }
+        const JsonView orders = document.root();
+        if (!transaction.isOpen()) {
+            transaction.begin();
+            transactionAge.start();
+            pagesInTransaction = 0;
+        }
+        for (const JsonView order : orders.elements())
+            writer.write(order);
+        if (++pagesInTransaction >= kPagesPerTransaction || transactionAge.elapsed() >= kTransactionMs ||
+            page == result.pages)
+            transaction.commit();
         if (progress.pageDone)
             progress.pageDone(orders.size());
         if (progress.step)

@@ -15,6 +15,9 @@ struct SyncProgress {
     std::function<void(int)> setMaximum;   // the number of items the shop reports
     std::function<void()> idle;            // while waiting for the shop: keep the screen alive
     std::function<void(int)> pageDone;     // a page was written, with its number of items
+    // A text for the progress display while the shop makes us wait ("The shop is busy (503 Service
+    // Unavailable); trying again in 2 seconds (try 2 of 5)."); an empty text when the wait is over.
+    std::function<void(const QString&)> notice;
 };
 
 struct OrderSyncStart {
@@ -34,12 +37,14 @@ struct OrderSyncResult {
 };
 
 // Brings the local order history (Orders000, orderitems) up to date with the shop: every order created or
-// changed since the newest stored one, 60 per page. New finished orders are added with their line items
-// (one transaction per order), changed statuses are updated, an order back in "processing" leaves the
-// history (its items stay until it comes back, with the items the shop has then), and the month-totals view
-// is rebuilt. Runs on the caller's thread (the data module's); pages are downloaded ahead on a thread of
-// their own. Raises Error where it stops; what was written stays, and the next run continues from the newest
-// order stored.
+// changed since the newest stored one, 60 per page. New finished orders are added with their line items,
+// changed statuses are updated, an order back in "processing" leaves the history (its items stay until it
+// comes back, with the items the shop has then), and the month-totals view is rebuilt. Pages are written in
+// transactions of whole pages (up to kPagesPerTransaction, open for about kTransactionMs at most). Runs on
+// the caller's thread (the data module's); pages are downloaded and read ahead on a thread of their own.
+// Raises Error where it stops: a failed download keeps every page written before it, a failure while writing
+// rolls back the open transaction, and the next run starts where this one started (ResumePoint), skipping
+// what is stored: nothing is lost and nothing stored twice.
 class OrderSync {
 public:
     OrderSync(DataModule& dm, ShopAccess shop);
@@ -49,7 +54,10 @@ public:
 
     // The device class of a browser's user-agent text.
     static QString deviceClass(const QString& userAgent);
+    static QByteArrayView deviceClass(QByteArrayView userAgentUtf8);
     static constexpr int kPageSize = 60;
+    static constexpr int kPagesPerTransaction = 20;
+    static constexpr int kTransactionMs = 1000;
 
 private:
     DataModule& m_dm;

@@ -2,16 +2,18 @@
 
 #include "common/error.h"
 
+#include <QDeadlineTimer>
+
 namespace quillerby {
 
 namespace {
 constexpr int kPagesAhead = 4;
 
-JsonValue arrayFrom(const ShopResponse& reply) {
-    JsonValue v = reply.json();
-    if (!v.isArray())
+JsonDocument arrayFrom(const ShopResponse& reply) {
+    JsonDocument d = reply.document();
+    if (!d.root().isArray())
         throw Error(QStringLiteral("The shop's answer is not a JSON array."));
-    return v;
+    return d;
 }
 } // namespace
 
@@ -27,9 +29,10 @@ protected:
         int current = 0;
         try {
             ShopClient client(m_access.website, m_access.key, m_access.secret, m_operation, m_access.network);
+            client.setRetryWaiter([this](const RetryWait& wait) { return waitBeforeRetry(wait); });
             ShopResponse first = client.get(m_uriForPage(1));
             const PageInfo info = PageInfo::from(first);
-            JsonValue firstPage;
+            JsonDocument firstPage;
             if (m_firstIsPageOne && info.totalPages > 0)
                 firstPage = arrayFrom(first);
             {
@@ -38,7 +41,7 @@ protected:
                 m_state->info = info;
                 m_state->started = true;
                 if (m_firstIsPageOne && info.totalPages > 0)
-                    m_state->pages.emplace(1, firstPage);
+                    m_state->pages.emplace(1, std::move(firstPage));
                 m_state->changed.wakeAll();
             }
             first = ShopResponse();
@@ -51,7 +54,7 @@ protected:
                     if (m_state->stop)
                         return;
                 }
-                JsonValue body = arrayFrom(client.get(m_uriForPage(page)));
+                JsonDocument body = arrayFrom(client.get(m_uriForPage(page)));
                 QMutexLocker lock(&m_state->mutex);
                 ++m_state->requests;
                 m_state->pages.emplace(page, std::move(body));
@@ -68,6 +71,21 @@ protected:
     }
 
 private:
+    // The wait is told to the caller and ends early when the fetcher is destroyed.
+    bool waitBeforeRetry(const RetryWait& wait) {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->notice = wait.text;
+        ++m_state->noticeSerial;
+        m_state->changed.wakeAll();
+        QDeadlineTimer deadline(wait.milliseconds);
+        while (!m_state->stop && !deadline.hasExpired())
+            m_state->changed.wait(&m_state->mutex, deadline);
+        m_state->notice.clear();
+        ++m_state->noticeSerial;
+        m_state->changed.wakeAll();
+        return !m_state->stop;
+    }
+
     std::shared_ptr<State> m_state;
     ShopAccess m_access;
     ShopOperation m_operation;
@@ -91,9 +109,25 @@ PageFetcher::~PageFetcher() {
     m_thread->wait();
 }
 
+void PageFetcher::setNotice(std::function<void(const QString&)> notice) {
+    m_notice = std::move(notice);
+}
+
 void PageFetcher::waitFor(const std::function<bool()>& ready, const std::function<void()>& idle) {
     QMutexLocker lock(&m_state->mutex);
-    while (!ready()) {
+    for (;;) {
+        if (m_state->noticeSerial != m_noticeSeen) {
+            m_noticeSeen = m_state->noticeSerial;
+            const QString text = m_state->notice;
+            if (m_notice) {
+                lock.unlock();
+                m_notice(text);
+                lock.relock();
+            }
+            continue;
+        }
+        if (ready())
+            break;
         if (idle) {
             m_state->changed.wait(&m_state->mutex, 15);
             lock.unlock();
@@ -114,13 +148,13 @@ PageInfo PageFetcher::start(const std::function<void()>& idle) {
     return m_state->info;
 }
 
-JsonValue PageFetcher::page(int page, const std::function<void()>& idle) {
+JsonDocument PageFetcher::page(int page, const std::function<void()>& idle) {
     waitFor([this, page] { return m_state->pages.count(page) > 0 || m_state->failed; }, idle);
     QMutexLocker lock(&m_state->mutex);
     auto it = m_state->pages.find(page);
     if (it == m_state->pages.end())
         throw Error(m_state->error);
-    JsonValue v = std::move(it->second);
+    JsonDocument v = std::move(it->second);
     m_state->pages.erase(it);
     m_state->consumed = page;
     m_state->changed.wakeAll();

@@ -20,21 +20,27 @@ struct ShopAccess {
     NetworkSettings network;
 };
 
-// Downloads a paged list on a thread of its own, one request after the other and in page order, while the
-// caller writes the pages it already has: the shop's answer time hides the caller's work. The first request
-// gives the paging headers; then pages 1..N follow (with `firstIsPageOne` the first answer's body is page 1
-// and is not asked for again). At most a few pages wait unread. The caller's thread owns the object.
+// Downloads a paged list on a thread of its own, one request after the other and in page order, and reads
+// each page's JSON there too, while the caller writes the pages it already has: the shop's answer time hides
+// the caller's work. The first request gives the paging headers; then pages 1..N follow (with
+// `firstIsPageOne` the first answer's body is page 1 and is not asked for again). At most a few pages wait
+// unread. A shop that asks to come back later (429, 503) is asked again as NetworkSettings::retry says; the
+// wait is told through the notice callback. The caller's thread owns the object.
 class PageFetcher {
 public:
     PageFetcher(ShopAccess access, ShopOperation operation, std::function<UriBuilder(int page)> uriForPage,
                 bool firstIsPageOne);
     ~PageFetcher(); // stops after the request in flight and waits for the thread
 
+    // Runs on the caller's thread while it waits for start() or page(): the text of a wait before a request
+    // is tried again ("The shop is busy ...; trying again in 2 seconds ..."), and an empty text when the
+    // wait is over.
+    void setNotice(std::function<void(const QString&)> notice);
     // Waits for the first answer; raises its Error. `idle` runs while waiting (to keep a window painted).
     PageInfo start(const std::function<void()>& idle);
-    // Waits for page `page` (1..totalPages, in order) and returns its JSON array; raises the fetch's Error
+    // Waits for page `page` (1..totalPages, in order) and returns it, a JSON array; raises the fetch's Error
     // (a failed request, a body that is not a JSON array).
-    JsonValue page(int page, const std::function<void()>& idle);
+    JsonDocument page(int page, const std::function<void()>& idle);
     int requestsMade() const;
 
 private:
@@ -44,18 +50,22 @@ private:
         QWaitCondition changed;
         bool started = false;
         PageInfo info;
-        std::map<int, JsonValue> pages;
+        std::map<int, JsonDocument> pages;
         int failedPage = 0; // page whose fetch failed (0 = first request)
         bool failed = false;
         QString error;
         bool stop = false;
         int consumed = 0;
         int requests = 0;
+        QString notice;       // the wait before a retry, while it lasts
+        int noticeSerial = 0; // counts changes of `notice`
     };
     void waitFor(const std::function<bool()>& ready, const std::function<void()>& idle);
 
     std::shared_ptr<State> m_state;
     std::unique_ptr<QThread> m_thread;
+    std::function<void(const QString&)> m_notice;
+    int m_noticeSeen = 0;
 };
 
 } // namespace quillerby

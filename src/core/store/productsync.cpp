@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "config/datamodule.h"
+#include "db/positionalstatement.h"
 #include "db/sqlexec.h"
 #include "store/resumepoint.h"
 
@@ -13,25 +14,25 @@ namespace quillerby {
 namespace {
 
 // A yes/no column: "true"/"false" as the shop writes them; a JSON null stays NULL.
-QVariant flagValue(const QString& text) {
-    if (text == QLatin1String("true"))
+QVariant flagValue(QByteArrayView text) {
+    if (text == "true")
         return 1;
-    if (text == QLatin1String("false"))
+    if (text == "false")
         return 0;
-    if (text == QLatin1String("null"))
+    if (text == "null")
         return QVariant(QMetaType::fromType<int>());
-    throw Error(QStringLiteral("\"%1\" is not true or false.").arg(text));
+    throw Error(QStringLiteral("\"%1\" is not true or false.").arg(QString::fromUtf8(text)));
 }
 
 } // namespace
 
 ProductSync::ProductSync(DataModule& dm, ShopAccess shop) : m_dm(dm), m_shop(std::move(shop)) {}
 
-QString ProductSync::categoriesText(const JsonValue& product) {
-    QString out;
-    if (const JsonValue* categories = product.find(u"categories"); categories && categories->isArray())
-        for (const JsonValue& c : categories->elements())
-            out += QStringLiteral(" ,") + requiredText(c, u"name");
+QByteArray ProductSync::categoriesText(const JsonView& product) {
+    QByteArray out(""); // the empty text, not NULL, for a product without categories
+    if (const JsonView categories = product.find("categories"); categories.isArray())
+        for (const JsonView c : categories.elements())
+            out.append(" ,").append(requiredUtf8(c, "name"));
     return out;
 }
 
@@ -60,53 +61,71 @@ ProductSyncResult ProductSync::run(const SyncProgress& progress) {
         return uri;
     };
     PageFetcher fetcher(m_shop, ShopOperation::ProductSync, uriForPage, true);
+    fetcher.setNotice(progress.notice);
     const PageInfo info = fetcher.start(progress.idle);
     result.pages = info.totalPages;
     if (progress.setMaximum)
         progress.setMaximum(info.total);
 
     const QSqlDatabase db = m_dm.local();
-    Statement remove(db, m_dm.catalogue().statement(QStringLiteral("product_delete")));
-    Statement insert(db, m_dm.catalogue().statement(QStringLiteral("product_insert")));
+    PositionalStatement remove(db, m_dm.catalogue().statement(QStringLiteral("product_delete")));
+    PositionalStatement insert(db, m_dm.catalogue().statement(QStringLiteral("product_insert")));
+    const int removeId = remove.position("s");
+    const struct {
+        const char* param;
+        const char* member;
+    } texts[] = {{"id", "id"},
+                 {"Pname", "name"},
+                 {"slug", "slug"},
+                 {"permalink", "permalink"},
+                 {"Ptype", "type"},
+                 {"pstatus", "status"},
+                 {"catalog_visibility", "catalog_visibility"},
+                 {"pdescription", "description"},
+                 {"short_description", "short_description"},
+                 {"sku", "sku"},
+                 {"price", "price"},
+                 {"regular_price", "regular_price"},
+                 {"sale_price", "sale_price"},
+                 {"tax_status", "tax_status"},
+                 {"tax_class", "tax_class"},
+                 {"stock_quantity", "stock_quantity"},
+                 {"stock_status", "stock_status"}};
+    std::vector<int> textPositions;
+    for (const auto& t : texts)
+        textPositions.push_back(insert.position(t.param));
+    const int created = insert.position("date_created"), modified = insert.position("date_modified"),
+              featured = insert.position("featured"), isVirtual = insert.position("pvirtual"),
+              manageStock = insert.position("manage_stock"), categories = insert.position("categories");
+
     for (int page = 1; page <= result.pages; ++page) {
-        const JsonValue products = fetcher.page(page, progress.idle);
-        for (const JsonValue& p : products.elements()) {
-            const QString id = requiredText(p, u"id");
-            const struct {
-                const char* param;
-                const char16_t* member;
-            } texts[] = {{"id", u"id"},
-                         {"Pname", u"name"},
-                         {"slug", u"slug"},
-                         {"permalink", u"permalink"},
-                         {"Ptype", u"type"},
-                         {"pstatus", u"status"},
-                         {"catalog_visibility", u"catalog_visibility"},
-                         {"pdescription", u"description"},
-                         {"short_description", u"short_description"},
-                         {"sku", u"sku"},
-                         {"price", u"price"},
-                         {"regular_price", u"regular_price"},
-                         {"sale_price", u"sale_price"},
-                         {"tax_status", u"tax_status"},
-                         {"tax_class", u"tax_class"},
-                         {"stock_quantity", u"stock_quantity"},
-                         {"stock_status", u"stock_status"}};
-            for (const auto& t : texts)
-                insert.bind(QLatin1String(t.param), requiredText(p, t.member));
-            insert.bind(QStringLiteral("date_created"), m_dm.dateParameter(requiredText(p, u"date_created"), QStringLiteral("date_created")))
-                .bind(QStringLiteral("date_modified"), m_dm.dateParameter(requiredText(p, u"date_modified"), QStringLiteral("date_modified")))
-                .bind(QStringLiteral("featured"), flagValue(requiredText(p, u"featured")))
-                .bind(QStringLiteral("pvirtual"), flagValue(requiredText(p, u"virtual")))
-                .bind(QStringLiteral("manage_stock"), flagValue(requiredText(p, u"manage_stock")))
-                .bind(QStringLiteral("categories"), categoriesText(p));
-            // Delete and insert together: a failure never leaves the product deleted.
-            inTransaction(db, [&] {
-                remove.bind(QStringLiteral("s"), id).exec();
+        const JsonDocument document = fetcher.page(page, progress.idle);
+        const JsonView products = document.root();
+        int written = 0;
+        // One transaction per page: a failure never leaves a product deleted, and the pages before stay.
+        inTransaction(db, [&] {
+            for (const JsonView p : products.elements()) {
+                const QByteArrayView id = requiredUtf8(p, "id");
+                for (std::size_t t = 0; t < std::size(texts); ++t)
+                    insert.bindText(textPositions[t], requiredUtf8(p, texts[t].member));
+                insert.bindValue(created,
+                                 m_dm.dateParameter(QString::fromUtf8(requiredUtf8(p, "date_created")),
+                                                    QStringLiteral("date_created")));
+                insert.bindValue(modified,
+                                 m_dm.dateParameter(QString::fromUtf8(requiredUtf8(p, "date_modified")),
+                                                    QStringLiteral("date_modified")));
+                insert.bindValue(featured, flagValue(requiredUtf8(p, "featured")));
+                insert.bindValue(isVirtual, flagValue(requiredUtf8(p, "virtual")));
+                insert.bindValue(manageStock, flagValue(requiredUtf8(p, "manage_stock")));
+                const QByteArray categoryText = categoriesText(p);
+                insert.bindText(categories, categoryText);
+                remove.bindText(removeId, id);
+                remove.exec();
                 insert.exec();
-            });
-            ++result.products;
-        }
+                ++written;
+            }
+        });
+        result.products += written;
         if (progress.pageDone)
             progress.pageDone(products.size());
         if (progress.step)

@@ -21,8 +21,9 @@ struct ProductRow {
 };
 
 // Copies the shop's product catalogue into Products000: all products the first time, afterwards those
-// changed since the newest stored change. Each product replaces the stored row of its id in one transaction.
-// Raises Error where it stops; products written before stay.
+// changed since the newest stored change. Each product replaces the stored row of its id; each page is
+// written in one transaction. Raises Error where it stops; the pages written before stay, and the next run
+// starts where this one started (ResumePoint).
 class ProductSync {
 public:
     ProductSync(DataModule& dm, ShopAccess shop);
@@ -33,8 +34,8 @@ public:
     // Every stored product in the database's order.
     QList<ProductRow> storedProducts() const;
 
-    // " ,Shirts ,Sale" for the categories Shirts and Sale; empty without categories.
-    static QString categoriesText(const JsonValue& product);
+    // " ,Shirts ,Sale" for the categories Shirts and Sale; the empty text (UTF-8) without categories.
+    static QByteArray categoriesText(const JsonView& product);
     static constexpr int kPageSize = 60;
 
 private:
