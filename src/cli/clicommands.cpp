@@ -232,6 +232,11 @@ SyncProgress terminalProgress(QTextStream& err, const char* what) {
         *done += n;
         err << "  " << *done << " of " << *total << ' ' << what << Qt::endl;
     };
+    // The shop asked us to wait: say so (the end of the wait needs no line of its own).
+    progress.notice = [&err](const QString& text) {
+        if (!text.isEmpty())
+            err << "  " << text << Qt::endl;
+    };
     return progress;
 }
 

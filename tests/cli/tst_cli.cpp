@@ -124,10 +124,15 @@ private slots:
         QVERIFY(r.out.contains(QStringLiteral("do you want to continue?")));
         QCOMPARE(cli({"--home", dir.path(), "query", "select count(*) as n from Orders000"}).out, QStringLiteral("n\n0\n"));
 
+        // The shop is busy once: it is asked again, and the wait is told.
+        shop.shop()->setFailure(QStringLiteral("/wp-json/wc/v3/orders@page=2"), 429, 1);
         r = cli({"--home", dir.path(), "sync-orders", "--yes"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(r.out, QStringLiteral("Orders have been successfully fetched from the online store\n"));
         QVERIFY(r.err.contains(QStringLiteral("The shop reports 150 orders")));
+        QVERIFY2(r.err.contains(QStringLiteral("  The shop is busy (429 Too Many Requests); trying again in 1 second "
+                                               "(try 2 of 5).\n")),
+                 qPrintable(r.err));
         QCOMPARE(cli({"--home", dir.path(), "query", "select count(*) as n from Orders000"}).out,
                  QStringLiteral("n\n%1\n").arg(finished));
         // Orders changed after the newest one was created come again; they are known and add nothing.

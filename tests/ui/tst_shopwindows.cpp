@@ -13,10 +13,12 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace quillerby;
@@ -272,6 +274,51 @@ private slots:
         QCOMPARE(mug->text(5), QStringLiteral(" ,Kitchen"));
         w.synchronize(); // twice: each product listed once
         QCOMPARE(w.list()->topLevelItemCount(), 2);
+
+        // Grid lines: along the right edge of every cell and below every row, in the style's grid colour.
+        w.resize(786, 478);
+        const QImage shown = w.list()->viewport()->grab().toImage();
+        QStyleOptionViewItem cell;
+        cell.initFrom(w.list());
+        const QColor grid =
+            QColor::fromRgba(QRgb(w.list()->style()->styleHint(QStyle::SH_Table_GridLineColor, &cell, w.list())));
+        const QRect row = w.list()->visualItemRect(w.list()->topLevelItem(1));
+        const QHeaderView* header = w.list()->header();
+        const int firstColumnEnd = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+        const int secondColumnMiddle = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
+        QCOMPARE(shown.pixelColor(firstColumnEnd, row.center().y()), grid);
+        QCOMPARE(shown.pixelColor(secondColumnMiddle, row.bottom()), grid);
+        QVERIFY(shown.pixelColor(secondColumnMiddle, row.center().y() - 2) != grid); // not a filled cell
+    }
+
+    // While the shop makes the synchronisation wait, the main window's progress bar says why.
+    void mainWindowShowsTheShopsWait() {
+        ShopFixture f;
+        f.server().putOrder(order(100, QStringLiteral("completed"), QStringLiteral("2024-05-01T10:00:00")));
+        f.server().setFailure(QStringLiteral("/wp-json/wc/v3/orders"), 429, 1);
+        execSql(f.db(), QStringLiteral("insert into websites000 (website, consumer_key, consumer_secret) values (:w, 'ck_test', 'cs_test')"),
+                {{QStringLiteral("w"), f.shop.baseUrl().toString()}});
+        ScriptedPrompter prompter;
+        WindowRegistry registry;
+        QVERIFY(prepareDataModule(f.dm, prompter, SettingsRunner()));
+        Session s = createSession(f.dm, prompter, registry);
+        QProgressBar* bar = s.mainWindow->progressBar();
+        QStringList texts;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const QString text = bar->isTextVisible() ? bar->format() : QString();
+            if (texts.isEmpty() || texts.last() != text)
+                texts << text;
+        });
+        watch.start(20);
+        prompter.answers.enqueue(PromptAnswer::Yes);
+        s.mainWindow->action(QStringLiteral("AcSynchAll"))->trigger();
+        watch.stop();
+        QCOMPARE(prompter.texts().last(), QStringLiteral("Orders have been successfully fetched from the online store"));
+        QVERIFY2(texts.contains(QStringLiteral("The shop is busy (429 Too Many Requests); trying again in 1 second (try "
+                                               "2 of 5).")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(!bar->isTextVisible());
     }
 };
 

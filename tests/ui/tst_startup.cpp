@@ -7,6 +7,7 @@
 #include "db/sqlexec.h"
 #include "support/scriptedprompter.h"
 #include "support/testhome.h"
+#include "widgets/operationgate.h"
 #include "widgets/windowregistry.h"
 
 #include <QAction>
@@ -141,6 +142,31 @@ private slots:
 
         h.prompter.answers.enqueue(PromptAnswer::Ok);
         QVERIFY(s.mainWindow->close());
+        QVERIFY(!h.dm.local().isOpen());
+    }
+
+    // Closing while an operation runs is refused with the reason, once, and happens as asked when it ends.
+    void closeWhileAnOperationRuns() {
+        Home h;
+        h.setUp();
+        QVERIFY(prepareDataModule(h.dm, h.prompter, SettingsRunner()));
+        Session s = createSession(h.dm, h.prompter, h.registry);
+        s.mainWindow->show();
+        const qsizetype before = h.prompter.shown.size();
+        QVERIFY(s.gate->tryBegin());
+        QVERIFY(!s.mainWindow->close());
+        QCOMPARE(h.prompter.shown.size(), before + 1);
+        QCOMPARE(h.prompter.shown.last().kind, PromptKind::Information);
+        QCOMPARE(h.prompter.texts().last(), QStringLiteral("Quillerby is still working with the shop or the "
+                                                           "database. It closes as soon as that has finished."));
+        QVERIFY(!s.mainWindow->close()); // asked again: told once is enough
+        QCOMPARE(h.prompter.shown.size(), before + 1);
+        QVERIFY(s.mainWindow->isVisible());
+        QVERIFY(h.dm.local().isOpen());
+
+        s.gate->end();
+        QTRY_VERIFY(!s.mainWindow->isVisible());
+        QCOMPARE(h.prompter.shown.size(), before + 1); // no second question: the user asked to close
         QVERIFY(!h.dm.local().isOpen());
     }
 

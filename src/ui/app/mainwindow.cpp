@@ -72,6 +72,9 @@ MainWindow::MainWindow(DataModule& dm, Prompter& prompter, WindowRegistry& regis
     connect(&m_gate, &OperationGate::busyChanged, this, [this](bool busy) {
         for (const char* name : {"AcSynchAll", "AcDatabaseSetting", "AcProcessingOrders"})
             action(QLatin1String(name))->setEnabled(!busy);
+        // Closing was asked for while the operation ran: it happens now, after the operation's own messages.
+        if (!busy && m_closeWhenIdle)
+            QTimer::singleShot(0, this, &QWidget::close);
     });
 }
 
@@ -162,7 +165,13 @@ void MainWindow::synchronizeOrders() {
         progress.step = [this] { progressStep(); };
         progress.pageDone = [this](int orders) { m_progress->setValue(qMin(m_progress->maximum(), m_progress->value() + orders)); };
         progress.idle = [] { QCoreApplication::processEvents(); };
+        // The shop asked us to wait: the progress bar says so until it is asked again.
+        progress.notice = [this](const QString& text) {
+            m_progress->setFormat(text);
+            m_progress->setTextVisible(!text.isEmpty());
+        };
         const OrderSyncResult r = sync.run(progress);
+        m_progress->setTextVisible(false);
         if (r.upToDate) {
             m_prompter.information(tr("Your data is up to date"), this);
             return;
@@ -171,6 +180,7 @@ void MainWindow::synchronizeOrders() {
         m_progress->setValue(0);
         emit ordersChanged();
     } catch (const Error& e) {
+        m_progress->setTextVisible(false);
         m_prompter.error(e.message(), this);
         emit ordersChanged();
     }
@@ -329,10 +339,22 @@ void MainWindow::progressStep() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A running synchronisation owns the connections until it ends.
+    // A running operation owns the connections until it ends; the window closes as asked once it has.
     if (m_gate.busy()) {
         event->ignore();
+        if (!m_closeWhenIdle) {
+            m_closeWhenIdle = true;
+            m_prompter.information(
+                tr("Quillerby is still working with the shop or the database. It closes as "
+                   "soon as that has finished."),
+                this);
+        }
         return;
+    }
+    if (m_closeWhenIdle) {
+        m_closeWhenIdle = false;
+        m_closeConfirmed = true;
+        m_dm.closeConnections();
     }
     if (m_closeConfirmed) {
         event->accept();

@@ -87,6 +87,7 @@ private:
     QPointer<AboutBox> m_about;
     QPointer<QWidget> m_currentStatistics;
     bool m_closeConfirmed = false;
+    bool m_closeWhenIdle = false; // closing was asked for while an operation ran
 
     QString m_ck;
     QString m_cs;

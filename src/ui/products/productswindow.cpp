@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "config/datamodule.h"
 #include "store/productsync.h"
+#include "widgets/gridlinedelegate.h"
 #include "widgets/links.h"
 #include "widgets/operationgate.h"
 #include "widgets/prompter.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -50,7 +52,9 @@ ProductsWindow::ProductsWindow(DataModule& dm, Prompter& prompter, OperationGate
     auto* top = new QHBoxLayout;
     top->addWidget(syncButton);
     top->addWidget(help);
-    top->addStretch();
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("NoticeLabel"));
+    top->addWidget(m_notice, 1);
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("ListView1"));
@@ -58,6 +62,7 @@ ProductsWindow::ProductsWindow(DataModule& dm, Prompter& prompter, OperationGate
     m_list->setAlternatingRowColors(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setUniformRowHeights(true);
+    m_list->setItemDelegate(new GridLineDelegate(m_list));
     const struct {
         const char* caption;
         int width;
@@ -104,9 +109,11 @@ void ProductsWindow::synchronize() {
         }
         SyncProgress progress;
         progress.idle = [] { QCoreApplication::processEvents(); };
+        progress.notice = [this](const QString& text) { m_notice->setText(text); };
         sync.run(progress);
         reloadList();
     } catch (const Error& e) {
+        m_notice->clear();
         m_prompter.error(e.message(), this);
     }
 }

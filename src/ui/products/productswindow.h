@@ -4,6 +4,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QTreeWidget;
 
 namespace quillerby {
@@ -34,6 +35,7 @@ private:
     std::function<void()> m_progressStep;
     QAction* m_sync;
     QTreeWidget* m_list;
+    QLabel* m_notice;
 };
 
 } // namespace quillerby

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace quillerby {
+
+// Draws each cell as usual with a grid line along its right and bottom edges, in the colour the style gives
+// table grids: grid lines for list views (QTreeView has none of its own). UI thread only.
+class GridLineDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    // The colour of the lines for `widget`'s style.
+    static QColor lineColor(const QWidget* widget, const QStyleOptionViewItem& option);
+};
+
+} // namespace quillerby
