@@ -54,6 +54,7 @@ report() { # NAME LABEL
   rss=$(awk -v n="$1" '$1==n {print $4}' "$work/results" | sort -n | tail -n 1)
   printf '%-44s wall %7.2f s   cpu %7.2f s   peak %6.1f MB\n' "$2" "$wall" "$cpu" "$(echo "$rss / 1024" | bc -l)"
   eval "W_$1=$wall"
+  eval "C_$1=$cpu"
 }
 
 : > "$work/results"
@@ -95,6 +96,7 @@ report b "(b) raw download of the same pages"
 report c "(c) second order sync, nothing new"
 report d "(d) product sync"
 printf 'ratio (a)/(b): %.2f\n' "$(echo "$W_a / $W_b" | bc -l)"
+printf 'CPU per order in (a): %.1f µs (%d orders)\n' "$(echo "$C_a * 1000000 / $ORDERS" | bc -l)" "$ORDERS"
 echo "Demo shop: $WAITING orders waiting to be processed"
 report f "(f) retrieval of the waiting orders"
 report g "(g) raw download of the same pages"
