@@ -6,6 +6,10 @@ SELECT COUNT(*) AS orderstotal,
        (SELECT order_id FROM Orders000 ORDER BY order_id DESC LIMIT 1) AS order_id
 FROM Orders000
 
+-- name: orderitems_present
+-- 1 when any line item is stored (an order back in "processing" keeps its items), else 0.
+SELECT EXISTS (SELECT 1 FROM orderitems) AS present
+
 -- name: product_sync_start
 SELECT COUNT(*) AS productstotal,
        strftime('%Y-%m-%d %H:%M:%S', MAX(date_modified), '+1 second') AS post_date

@@ -282,6 +282,26 @@ private slots:
         QVERIFY(f.gets(kOrders).first().hasQuery(QStringLiteral("modified_after")));
     }
 
+    // When every stored order went back to "processing", nothing is stored but their items; a run then starts
+    // as a first one, and an order that comes back still replaces its items instead of adding a second set.
+    void itemsOutliveTheirOrderIntoAFirstRun() {
+        ShopFixture f;
+        f.server().putOrder(order(11, QStringLiteral("completed"), QStringLiteral("2024-03-02T09:00:00")));
+        OrderSync(f.dm, f.access()).run({});
+        f.server().putOrder(order(11, QStringLiteral("processing"), QStringLiteral("2024-03-02T09:00:00"),
+                                  QStringLiteral("2024-03-07T11:00:00")));
+        QCOMPARE(OrderSync(f.dm, f.access()).run({}).removed, 1);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from Orders000")), 0);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems where order_id='11'")), 1);
+
+        f.server().putOrder(order(11, QStringLiteral("completed"), QStringLiteral("2024-03-02T09:00:00"),
+                                  QStringLiteral("2024-03-08T10:00:00"),
+                                  QJsonArray{lineItem("Woo Single", 18.5, "18.50"),
+                                             lineItem("Gift wrap", 5, "5.00", 1, QStringLiteral("WRAP"))}));
+        QCOMPARE(OrderSync(f.dm, f.access()).run({}).added, 1);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems where order_id='11'")), 2);
+    }
+
     // An order that moves over a page boundary while the shop is paged comes twice, here in the very first
     // run; it is stored once, with the status it came with last.
     void orderComingTwiceInTheFirstRunIsStoredOnce() {

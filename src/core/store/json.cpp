@@ -177,12 +177,17 @@ struct JsonDocument::Data {
         quint32 next;   // the index after this value and everything inside it
         quint8 type;    // JsonValue::Type
         quint8 flags;
+        quint16 ends; // strings: their first and last byte, so that most names are told apart unread
     };
     enum : quint8 { Decoded = 1, True = 2 };
 
     QByteArray source;   // the text as received
     std::string decoded; // strings that are not kept byte for byte from the source
     std::vector<Node> nodes;
+
+    static quint16 endsOf(const char* text, quint32 length) {
+        return length == 0 ? 0 : quint16(uchar(text[0]) << 8 | uchar(text[length - 1]));
+    }
 
     QByteArrayView textOf(const Node& n) const {
         const char* base = (n.flags & Decoded) ? decoded.data() : source.constData();
@@ -366,10 +371,16 @@ private:
 
     quint32 offsetOf(const char* p) const { return quint32(p - m_begin); }
 
-    quint32 push(JsonValue::Type type, quint32 offset, quint32 length, quint8 flags = 0) {
-        const auto index = quint32(m_d.nodes.size());
-        m_d.nodes.push_back(Node{offset, length, index + 1, quint8(type), flags});
-        return index;
+    // The fields are written in place: a node built on the stack and copied in as a whole costs a stalled
+    // load for every value.
+    Node& push(JsonValue::Type type, quint32 offset, quint32 length, quint8 flags = 0) {
+        Node& n = m_d.nodes.emplace_back();
+        n.offset = offset;
+        n.length = length;
+        n.next = quint32(m_d.nodes.size());
+        n.type = quint8(type);
+        n.flags = flags;
+        return n;
     }
 
     void close(quint32 container, quint32 count) {
@@ -419,7 +430,8 @@ private:
     void array(int depth) {
         if (depth > MaxDepth)
             fail(tr("nesting deeper than %1 levels").arg(MaxDepth));
-        const quint32 at = push(JsonValue::Type::Array, offsetOf(m_p), 0);
+        const auto at = quint32(m_d.nodes.size());
+        push(JsonValue::Type::Array, offsetOf(m_p), 0);
         ++m_p;
         skipSpace();
         if (m_p != m_end && *m_p == ']') {
@@ -446,7 +458,8 @@ private:
     void object(int depth) {
         if (depth > MaxDepth)
             fail(tr("nesting deeper than %1 levels").arg(MaxDepth));
-        const quint32 at = push(JsonValue::Type::Object, offsetOf(m_p), 0);
+        const auto at = quint32(m_d.nodes.size());
+        push(JsonValue::Type::Object, offsetOf(m_p), 0);
         ++m_p;
         skipSpace();
         if (m_p != m_end && *m_p == '}') {
@@ -550,7 +563,8 @@ private:
             const QByteArrayView text(run, m_p - run);
             const bool asIs = ascii || keptAsIs(text);
             if (*m_p == '"' && !decoding && asIs) {
-                push(JsonValue::Type::String, offsetOf(run), quint32(text.size()));
+                push(JsonValue::Type::String, offsetOf(run), quint32(text.size())).ends =
+                    JsonDocument::Data::endsOf(run, quint32(text.size()));
                 ++m_p;
                 return;
             }
@@ -562,8 +576,9 @@ private:
                 m_d.decoded.append(normalised.constData(), std::size_t(normalised.size()));
             }
             if (*m_p == '"') {
-                push(JsonValue::Type::String, decodedStart, quint32(m_d.decoded.size()) - decodedStart,
-                     JsonDocument::Data::Decoded);
+                const auto length = quint32(m_d.decoded.size()) - decodedStart;
+                push(JsonValue::Type::String, decodedStart, length, JsonDocument::Data::Decoded).ends =
+                    JsonDocument::Data::endsOf(m_d.decoded.data() + decodedStart, length);
                 ++m_p;
                 return;
             }
@@ -807,16 +822,41 @@ JsonView JsonView::find(QByteArrayView name) const {
     const std::vector<Node>& nodes = m_doc->nodes;
     quint32 found = 0;
     const auto length = quint32(name.size());
+    const quint16 ends = JsonDocument::Data::endsOf(name.data(), length);
     for (quint32 k = 0, j = m_index + 1, count = nodes[m_index].length; k < count;
          ++k, j = nodes[j + 1].next) {
         const Node& key = nodes[j];
-        if (key.length != length)
-            continue;
-        const char* text = m_doc->textOf(key).data();
-        if (length == 0 || (text[0] == name[0] && std::memcmp(text, name.data(), length) == 0))
+        if (key.length == length && key.ends == ends &&
+            std::memcmp(m_doc->textOf(key).data(), name.data(), length) == 0)
             found = j + 1;
     }
     return found ? JsonView(m_doc, found) : JsonView();
+}
+
+void JsonView::find(const QByteArrayView* names, JsonView* values, int count) const {
+    Q_ASSERT(count <= 32);
+    for (int n = 0; n < count; ++n)
+        values[n] = JsonView();
+    if (!isObject())
+        return;
+    quint32 lengths[32];
+    quint16 ends[32];
+    for (int n = 0; n < count; ++n) {
+        lengths[n] = quint32(names[n].size());
+        ends[n] = JsonDocument::Data::endsOf(names[n].data(), lengths[n]);
+    }
+    const std::vector<Node>& nodes = m_doc->nodes;
+    for (quint32 k = 0, j = m_index + 1, members = nodes[m_index].length; k < members;
+         ++k, j = nodes[j + 1].next) {
+        const Node& key = nodes[j];
+        for (int n = 0; n < count; ++n) {
+            if (key.length == lengths[n] && key.ends == ends[n] &&
+                std::memcmp(m_doc->textOf(key).data(), names[n].data(), lengths[n]) == 0) {
+                values[n] = JsonView(m_doc, j + 1); // a later member of the name replaces it
+                break;
+            }
+        }
+    }
 }
 
 JsonView JsonView::member(QByteArrayView name) const {

@@ -129,6 +129,9 @@ public:
 
     // Objects only: the value of the last member of that name (UTF-8), or a view of nothing.
     JsonView find(QByteArrayView name) const;
+    // find() for `count` names (at most 32, all different) in one pass over the members: values[i] for
+    // names[i]. For reading many members of large objects.
+    void find(const QByteArrayView* names, JsonView* values, int count) const;
     // Raises Error naming the member when it is missing or this is not an object (texts as
     // JsonValue::member).
     JsonView member(QByteArrayView name) const;

@@ -45,6 +45,62 @@ private:
     QHash<QByteArray, QByteArray> m_known;
 };
 
+// The members of an object that are read, looked up in one pass (an order has some fifty).
+template <typename Names> struct Members {
+    explicit Members(const JsonView& object) : object(object) {
+        object.find(Names::names, values, int(std::size(Names::names)));
+    }
+    // The member's text; raises as requiredUtf8() does when it is missing or a list or an object.
+    QByteArrayView text(typename Names::Name n) const {
+        const JsonView& v = values[n];
+        return v.isValid() && !v.isArray() && !v.isObject() ? v.utf8()
+                                                            : requiredUtf8(object, Names::names[n]);
+    }
+    const JsonView& operator[](typename Names::Name n) const { return values[n]; }
+
+    const JsonView object;
+    JsonView values[std::size(Names::names)];
+};
+
+struct OrderNames {
+    enum Name {
+        Status,
+        Id,
+        DateCreated,
+        Currency,
+        CustomerNote,
+        Total,
+        ShippingTotal,
+        PaymentMethod,
+        UserAgent,
+        Billing,
+        LineItems
+    };
+    static constexpr QByteArrayView names[] = {"status",
+                                               "id",
+                                               "date_created",
+                                               "currency",
+                                               "customer_note",
+                                               "total",
+                                               "shipping_total",
+                                               "payment_method",
+                                               "customer_user_agent",
+                                               "billing",
+                                               "line_items"};
+};
+
+struct BillingNames {
+    enum Name { FirstName, LastName, State, Country, Address1, Address2, Phone, Email, DeliveryDate };
+    static constexpr QByteArrayView names[] = {"first_name", "last_name", "state",
+                                               "country",    "address_1", "address_2",
+                                               "phone",      "email",     "delivery_date"};
+};
+
+struct ItemNames {
+    enum Name { Quantity, Total, Sku, Name_, Price, Image };
+    static constexpr QByteArrayView names[] = {"quantity", "total", "sku", "name", "price", "image"};
+};
+
 QByteArray joined(QByteArrayView a, QByteArrayView b) {
     QByteArray out;
     out.reserve(a.size() + 1 + b.size());
@@ -104,12 +160,19 @@ public:
           // When nothing was stored as the run began, only this run has written: on the embedded engine an
           // order number the run has not met yet cannot be stored, as SQLite's NOCASE tells only ASCII
           // letters' case apart. SQL Server's collations compare more loosely (trailing blanks, other
-          // letters), so there it always looks.
-          m_lookAlways(start.storedOrders > 0 || !isSqlite(dm.local())) {}
+          // letters), so there it always looks. Line items may outlive their order, so they are looked for
+          // unless none was stored either.
+          m_lookAlways(start.storedOrders > 0 || !isSqlite(dm.local())),
+          m_itemsStored(
+              m_lookAlways ||
+              scalar(dm.local(), dm.catalogue().statement(QStringLiteral("orderitems_present"))).toInt() !=
+                  0) {}
 
     void write(const JsonView& order);
 
 private:
+    // False when nothing can be stored under `id` yet: the run began with nothing stored (embedded engine)
+    // and meets the number for the first time. Notes the number.
     bool mayBeStored(QByteArrayView id);
 
     struct Item {
@@ -123,6 +186,7 @@ private:
     OrderSyncResult& m_result;
     const QByteArray m_lastOrderId;
     const bool m_lookAlways;
+    const bool m_itemsStored; // line items were stored as the run began
     QSet<QByteArray> m_met; // order numbers of this run, ASCII letters in lower case
     QList<Item> m_items;
 };
@@ -141,12 +205,14 @@ bool OrderWriter::mayBeStored(QByteArrayView id) {
 }
 
 void OrderWriter::write(const JsonView& order) {
-    const QByteArrayView status = requiredUtf8(order, "status");
-    const QByteArrayView id = requiredUtf8(order, "id");
+    const Members<OrderNames> m(order);
+    const QByteArrayView status = m.text(OrderNames::Status);
+    const QByteArrayView id = m.text(OrderNames::Id);
 
     bool stored = false;
     QByteArray storedStatus;
-    if (mayBeStored(id)) {
+    const bool known = mayBeStored(id);
+    if (known) {
         m_sql.lookup.bindText(m_sql.lookupId, id);
         if (m_sql.lookup.exec()) {
             stored = m_sql.lookup.text(0) == id;
@@ -175,32 +241,32 @@ void OrderWriter::write(const JsonView& order) {
 
     const auto& o = m_sql.order;
     PositionalStatement& insertOrder = m_sql.insertOrder;
-    const QByteArray postDate = m_dm.dateParameter(QString::fromUtf8(requiredUtf8(order, "date_created")),
-                                                   QStringLiteral("date_created"))
-                                    .toString()
-                                    .toUtf8();
+    const QByteArray postDate =
+        m_dm.dateParameter(QString::fromUtf8(m.text(OrderNames::DateCreated)), QStringLiteral("date_created"))
+            .toString()
+            .toUtf8();
     insertOrder.bindText(o.orderId, id);
     insertOrder.bindText(o.status, status);
-    insertOrder.bindText(o.currency, requiredUtf8(order, "currency"));
+    insertOrder.bindText(o.currency, m.text(OrderNames::Currency));
     insertOrder.bindText(o.postDate, postDate);
-    insertOrder.bindText(o.customerNote, requiredUtf8(order, "customer_note"));
-    insertOrder.bindText(o.orderTotal, requiredUtf8(order, "total"));
-    insertOrder.bindText(o.orderShipping, requiredUtf8(order, "shipping_total"));
-    insertOrder.bindText(o.paymentMethod, requiredUtf8(order, "payment_method"));
-    insertOrder.bindText(o.userAgent, OrderSync::deviceClass(requiredUtf8(order, "customer_user_agent")));
-    const JsonView billing = order.find("billing");
+    insertOrder.bindText(o.customerNote, m.text(OrderNames::CustomerNote));
+    insertOrder.bindText(o.orderTotal, m.text(OrderNames::Total));
+    insertOrder.bindText(o.orderShipping, m.text(OrderNames::ShippingTotal));
+    insertOrder.bindText(o.paymentMethod, m.text(OrderNames::PaymentMethod));
+    insertOrder.bindText(o.userAgent, OrderSync::deviceClass(m.text(OrderNames::UserAgent)));
+    const Members<BillingNames> b(m[OrderNames::Billing]);
     QByteArray billingName, billingAddress; // bound by reference: they live until the order is written
-    if (billing.isObject() && billing.find("first_name").isValid()) {
-        billingName = joined(requiredUtf8(billing, "first_name"), requiredUtf8(billing, "last_name"));
+    if (b.object.isObject() && b[BillingNames::FirstName].isValid()) {
+        billingName = joined(b.text(BillingNames::FirstName), b.text(BillingNames::LastName));
         insertOrder.bindText(o.billingName, billingName);
-        insertOrder.bindText(o.billingCity, requiredUtf8(billing, "state"));
-        insertOrder.bindText(o.country, requiredUtf8(billing, "country"));
-        billingAddress = joined(requiredUtf8(billing, "address_1"), requiredUtf8(billing, "address_2"));
+        insertOrder.bindText(o.billingCity, b.text(BillingNames::State));
+        insertOrder.bindText(o.country, b.text(BillingNames::Country));
+        billingAddress = joined(b.text(BillingNames::Address1), b.text(BillingNames::Address2));
         insertOrder.bindText(o.billingAddress, billingAddress);
-        insertOrder.bindText(o.mobile, requiredUtf8(billing, "phone"));
-        insertOrder.bindText(o.billingEmail, requiredUtf8(billing, "email"));
+        insertOrder.bindText(o.mobile, b.text(BillingNames::Phone));
+        insertOrder.bindText(o.billingEmail, b.text(BillingNames::Email));
         // A list or an object gives no text and is stored as NULL.
-        const JsonView delivery = billing.find("delivery_date");
+        const JsonView& delivery = b[BillingNames::DeliveryDate];
         insertOrder.bindText(o.deliveryDate, delivery.isValid() ? delivery.utf8() : QByteArrayView());
     } else {
         for (int column : {o.billingName, o.billingCity, o.country, o.billingAddress, o.mobile,
@@ -210,15 +276,16 @@ void OrderWriter::write(const JsonView& order) {
 
     // The items are read and checked before anything of the order is written.
     m_items.clear();
-    if (const JsonView lines = order.find("line_items"); lines.isArray()) {
+    if (const JsonView& lines = m[OrderNames::LineItems]; lines.isArray()) {
         for (const JsonView line : lines.elements()) {
+            const Members<ItemNames> l(line);
             Item item;
-            item.qty = requiredUtf8(line, "quantity");
-            item.lineTotal = m_amounts(requiredUtf8(line, "total"), "total");
-            item.sku = requiredUtf8(line, "sku");
-            item.name = requiredUtf8(line, "name");
-            item.price = m_amounts(requiredUtf8(line, "price"), "price");
-            const JsonView image = line.find("image");
+            item.qty = l.text(ItemNames::Quantity);
+            item.lineTotal = m_amounts(l.text(ItemNames::Total), "total");
+            item.sku = l.text(ItemNames::Sku);
+            item.name = l.text(ItemNames::Name_);
+            item.price = m_amounts(l.text(ItemNames::Price), "price");
+            const JsonView& image = l[ItemNames::Image];
             if (!image.isObject())
                 item.src = "NA";
             else if (const JsonView src = image.find("src"); src.isValid() && !src.isNull())
@@ -228,8 +295,10 @@ void OrderWriter::write(const JsonView& order) {
     }
     // An order that went back to "processing" left the history but kept its items; when it comes back (on a
     // shop the usual way: on-hold, processing, completed) its items are the shop's current ones.
-    m_sql.removeItems.bindText(m_sql.removeItemsId, id);
-    m_sql.removeItems.exec();
+    if (m_itemsStored || known) { // a number met before may have items (NOCASE matches "A1" and "a1")
+        m_sql.removeItems.bindText(m_sql.removeItemsId, id);
+        m_sql.removeItems.exec();
+    }
     const auto& i = m_sql.item;
     PositionalStatement& insertItem = m_sql.insertItem;
     for (const Item& item : m_items) {
