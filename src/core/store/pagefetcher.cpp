@@ -7,7 +7,8 @@
 namespace quillerby {
 
 namespace {
-constexpr int kPagesAhead = 4;
+// Enough to keep downloading while the caller commits what it wrote (a checkpoint waits for the disk).
+constexpr int kPagesAhead = 16;
 
 JsonDocument arrayFrom(const ShopResponse& reply) {
     JsonDocument d = reply.document();
@@ -32,16 +33,13 @@ protected:
             client.setRetryWaiter([this](const RetryWait& wait) { return waitBeforeRetry(wait); });
             ShopResponse first = client.get(m_uriForPage(1));
             const PageInfo info = PageInfo::from(first);
-            JsonDocument firstPage;
-            if (m_firstIsPageOne && info.totalPages > 0)
-                firstPage = arrayFrom(first);
             {
                 QMutexLocker lock(&m_state->mutex);
                 ++m_state->requests;
                 m_state->info = info;
                 m_state->started = true;
                 if (m_firstIsPageOne && info.totalPages > 0)
-                    m_state->pages.emplace(1, std::move(firstPage));
+                    m_state->answers.emplace(1, std::move(first));
                 m_state->changed.wakeAll();
             }
             first = ShopResponse();
@@ -54,10 +52,10 @@ protected:
                     if (m_state->stop)
                         return;
                 }
-                JsonDocument body = arrayFrom(client.get(m_uriForPage(page)));
+                ShopResponse answer = client.get(m_uriForPage(page));
                 QMutexLocker lock(&m_state->mutex);
                 ++m_state->requests;
-                m_state->pages.emplace(page, std::move(body));
+                m_state->answers.emplace(page, std::move(answer));
                 m_state->changed.wakeAll();
             }
         } catch (const Error& e) {
@@ -149,16 +147,18 @@ PageInfo PageFetcher::start(const std::function<void()>& idle) {
 }
 
 JsonDocument PageFetcher::page(int page, const std::function<void()>& idle) {
-    waitFor([this, page] { return m_state->pages.count(page) > 0 || m_state->failed; }, idle);
+    waitFor([this, page] { return m_state->answers.count(page) > 0 || m_state->failed; }, idle);
     QMutexLocker lock(&m_state->mutex);
-    auto it = m_state->pages.find(page);
-    if (it == m_state->pages.end())
+    auto it = m_state->answers.find(page);
+    if (it == m_state->answers.end())
         throw Error(m_state->error);
-    JsonDocument v = std::move(it->second);
-    m_state->pages.erase(it);
+    const ShopResponse answer = std::move(it->second);
+    m_state->answers.erase(it);
     m_state->consumed = page;
     m_state->changed.wakeAll();
-    return v;
+    lock.unlock();
+    // Read here rather than on the download thread: there the reading would hold up the next request.
+    return arrayFrom(answer);
 }
 
 int PageFetcher::requestsMade() const {

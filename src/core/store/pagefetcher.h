@@ -20,12 +20,12 @@ struct ShopAccess {
     NetworkSettings network;
 };
 
-// Downloads a paged list on a thread of its own, one request after the other and in page order, and reads
-// each page's JSON there too, while the caller writes the pages it already has: the shop's answer time hides
-// the caller's work. The first request gives the paging headers; then pages 1..N follow (with
-// `firstIsPageOne` the first answer's body is page 1 and is not asked for again). At most a few pages wait
-// unread. A shop that asks to come back later (429, 503) is asked again as NetworkSettings::retry says; the
-// wait is told through the notice callback. The caller's thread owns the object.
+// Downloads a paged list on a thread of its own, one request after the other and in page order, while the
+// caller reads and writes the pages it already has: the shop's answer time hides the caller's work. The first
+// request gives the paging headers; then pages 1..N follow (with `firstIsPageOne` the first answer's body is
+// page 1 and is not asked for again). At most a few pages wait unread. A shop that asks to come back later
+// (429, 503) is asked again as NetworkSettings::retry says; the wait is told through the notice callback. The
+// caller's thread owns the object.
 class PageFetcher {
 public:
     PageFetcher(ShopAccess access, ShopOperation operation, std::function<UriBuilder(int page)> uriForPage,
@@ -38,8 +38,8 @@ public:
     void setNotice(std::function<void(const QString&)> notice);
     // Waits for the first answer; raises its Error. `idle` runs while waiting (to keep a window painted).
     PageInfo start(const std::function<void()>& idle);
-    // Waits for page `page` (1..totalPages, in order) and returns it, a JSON array; raises the fetch's Error
-    // (a failed request, a body that is not a JSON array).
+    // Waits for page `page` (1..totalPages, in order) and returns it read, a JSON array; raises the fetch's
+    // Error (a failed request) or the reading's (a body that is not a JSON array).
     JsonDocument page(int page, const std::function<void()>& idle);
     int requestsMade() const;
 
@@ -50,7 +50,7 @@ private:
         QWaitCondition changed;
         bool started = false;
         PageInfo info;
-        std::map<int, JsonDocument> pages;
+        std::map<int, ShopResponse> answers; // pages downloaded, not yet taken
         int failedPage = 0; // page whose fetch failed (0 = first request)
         bool failed = false;
         QString error;
