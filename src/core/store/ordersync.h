@@ -41,7 +41,7 @@ struct OrderSyncResult {
 // changed statuses are updated, an order back in "processing" leaves the history (its items stay until it
 // comes back, with the items the shop has then), and the month-totals view is rebuilt. Pages are written in
 // transactions of whole pages (up to kPagesPerTransaction, open for about kTransactionMs at most). Runs on
-// the caller's thread (the data module's); pages are downloaded and read ahead on a thread of their own.
+// the caller's thread (the data module's); pages are downloaded ahead on a thread of their own.
 // Raises Error where it stops: a failed download keeps every page written before it, a failure while writing
 // rolls back the open transaction, and the next run starts where this one started (ResumePoint), skipping
 // what is stored: nothing is lost and nothing stored twice.
