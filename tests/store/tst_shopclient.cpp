@@ -482,36 +482,44 @@ private slots:
         QTest::addColumn<QByteArrayList>("answers"); // status line, then headers separated by "|"
         QTest::addColumn<QList<int>>("waits");
         QTest::addColumn<QString>("error"); // part of the error; empty: success
+        QTest::addColumn<int>("firstBackoffMs");
         QTest::newRow("503 with seconds, then the page")
             << QByteArrayList{"503 Service Unavailable|Retry-After: 2", "200 OK"} << QList<int>{2000}
-            << QString();
+            << QString() << 1000;
         QTest::newRow("429 with a date, then the page")
-            << QByteArrayList{"429 Too Many Requests|Date: Tue, 05 Mar 2024 17:42:09 GMT|Retry-After: Tue, "
-                              "05 Mar "
-                              "2024 17:42:12 GMT",
+            << QByteArrayList{"429 Too Many Requests|Date: Tue, 05 Mar 2024 17:42:09 GMT"
+                              "|Retry-After: Tue, 05 Mar 2024 17:42:12 GMT",
                               "200 OK"}
-            << QList<int>{3000} << QString();
+            << QList<int>{3000} << QString() << 1000;
         QTest::newRow("without Retry-After the back-off doubles")
             << QByteArrayList{"503 Service Unavailable", "503 Service Unavailable", "429 Too Many Requests",
                               "200 OK"}
-            << QList<int>{1000, 2000, 4000} << QString();
+            << QList<int>{1000, 2000, 4000} << QString() << 1000;
         QTest::newRow("the last try's answer is the error")
             << QByteArrayList(5, "503 Service Unavailable") << QList<int>{1000, 2000, 4000, 8000}
-            << QStringLiteral(
-                   "\"503 Service Unavailable\" to GET %1/wp-json/wc/v3/orders: Slow down. Tried 5 times.");
+            << QStringLiteral("\"503 Service Unavailable\" to GET %1/wp-json/wc/v3/orders: Slow down. Tried 5 "
+                              "times.")
+            << 1000;
         QTest::newRow("the waits together stay within two minutes")
             << QByteArrayList(3, "429 Too Many Requests|Retry-After: 50") << QList<int>{50000, 50000}
             << QStringLiteral(
                    "The shop asked to wait 50 seconds more, longer than a request may wait (120 seconds "
-                   "in all).");
+                   "in all).")
+            << 1000;
         QTest::newRow("other statuses fail at once")
             << QByteArrayList{"502 Bad Gateway|Retry-After: 1", "200 OK"} << QList<int>{}
-            << QStringLiteral("\"502 Bad Gateway\" to GET %1/wp-json/wc/v3/orders: Slow down.");
+            << QStringLiteral("\"502 Bad Gateway\" to GET %1/wp-json/wc/v3/orders: Slow down.") << 1000;
+        QTest::newRow("a back-off longer than the limit is not waited for")
+            << QByteArrayList{"503 Service Unavailable", "200 OK"} << QList<int>{}
+            << QStringLiteral("Waiting 200 seconds more would be longer than a request may wait (120 seconds in "
+                              "all).")
+            << 200000;
     }
     void retriesBusyAnswers() {
         QFETCH(QByteArrayList, answers);
         QFETCH(QList<int>, waits);
         QFETCH(QString, error);
+        QFETCH(int, firstBackoffMs);
         QAtomicInt next;
         StubServer shop([&](const RawRequest&) {
             const QList<QByteArray> parts =
@@ -519,7 +527,9 @@ private slots:
             const QByteArray body = parts.first().startsWith("200") ? "[1]" : R"({"message":"Slow down."})";
             return httpAnswer(parts.first(), body, QByteArrayList(parts.begin() + 1, parts.end()));
         });
-        ShopClient client(shop.base(), Key, Secret, ShopOperation::OrderSync);
+        NetworkSettings settings;
+        settings.retry.firstBackoffMs = firstBackoffMs;
+        ShopClient client(shop.base(), Key, Secret, ShopOperation::OrderSync, settings);
         QList<RetryWait> seen;
         client.setRetryWaiter([&](const RetryWait& wait) {
             seen << wait;

@@ -388,11 +388,19 @@ ShopResponse ShopClient::send(Method method, const UriBuilder& uri, const QByteA
         const qint64 wait =
             asked ? *asked : qint64(std::max(0, policy.firstBackoffMs)) << std::min(attempt - 1, 20);
         if (waited + wait > policy.totalWaitMs) {
-            text += QLatin1Char(' ') + tr("%1 asked to wait %2 seconds more, longer than a request may wait "
-                                          "(%3 seconds in all).")
-                                           .arg(party(m_operation))
-                                           .arg((wait + 999) / 1000)
-                                           .arg(policy.totalWaitMs / 1000);
+            const qint64 seconds = (wait + 999) / 1000;
+            const int limit = policy.totalWaitMs / 1000;
+            text +=
+                QLatin1Char(' ') +
+                (asked ? tr("%1 asked to wait %2 seconds more, longer than a request may wait (%3 seconds in "
+                            "all).")
+                             .arg(party(m_operation))
+                             .arg(seconds)
+                             .arg(limit)
+                       : tr("Waiting %1 seconds more would be longer than a request may wait (%2 seconds in "
+                            "all).")
+                             .arg(seconds)
+                             .arg(limit));
             throw Error(text);
         }
         RetryWait next;
