@@ -16,7 +16,7 @@ namespace {
 
 const QString kOrders = QStringLiteral("/wp-json/wc/v3/orders");
 
-JsonValue json(const QJsonArray& orders) { return parseJson(QJsonDocument(orders).toJson(QJsonDocument::Compact)); }
+QByteArray json(const QJsonArray& orders) { return QJsonDocument(orders).toJson(QJsonDocument::Compact); }
 
 // A waiting order with one line item of price 26.25 x 2 = 52.50 and a shipping total of 10.50.
 QJsonObject waiting(qint64 id) {
@@ -282,10 +282,10 @@ private slots:
         for (const QVariantList& row : items.rows) {
             QCOMPARE(row.size(), items.fields.size());
             QCOMPARE(row[0].toString(), QStringLiteral("20"));
-            names << row[7].toString();
+            names << row[6].toString() + QLatin1Char(' ') + row[2].toString() + QLatin1Char(' ') + row[7].toString();
         }
         names.sort();
-        QCOMPARE(names, (QStringList{"Lamp", QStringLiteral("مصباح")}));
+        QCOMPARE(names, (QStringList{"AR 1 " + QStringLiteral("مصباح"), "LAMP 2 Lamp"}));
         QCOMPARE(tables.invoiceItems(QStringLiteral("21")).rows.size(), 1);
 
         // An unknown order (also one spelled like SQL) gives the fields and no rows.

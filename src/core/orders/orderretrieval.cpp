@@ -4,24 +4,28 @@
 #include "common/error.h"
 #include "config/datamodule.h"
 #include "db/catalogue.h"
+#include "db/positionalstatement.h"
 #include "db/schema.h"
 #include "db/sqlexec.h"
 #include "orders/taxsplit.h"
 #include "store/json.h"
+#include "store/jsonmembers.h"
 #include "store/shopclient.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QThread>
 #include <QWaitCondition>
 
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
-#include <QRegularExpression>
-#include <QSqlQuery>
 
 #include <optional>
 
@@ -48,72 +52,239 @@ double number(const QString& text, const char* member) {
     return *v;
 }
 
-// The values of one order written to copyfromexcel, by parameter name.
+struct OrderNames {
+    enum Name {
+        Id,
+        DateCreated,
+        Currency,
+        Status,
+        CustomerNote,
+        Total,
+        ShippingTotal,
+        ShippingTax,
+        DiscountTotal,
+        DiscountTax,
+        FeeLines,
+        PaymentMethod,
+        UserAgent,
+        LineItems,
+        CartTax,
+        TotalTax,
+        TaxLines,
+        Billing
+    };
+    static constexpr QByteArrayView names[] = {"id",
+                                               "date_created",
+                                               "currency",
+                                               "status",
+                                               "customer_note",
+                                               "total",
+                                               "shipping_total",
+                                               "shipping_tax",
+                                               "discount_total",
+                                               "discount_tax",
+                                               "fee_lines",
+                                               "payment_method",
+                                               "customer_user_agent",
+                                               "line_items",
+                                               "cart_tax",
+                                               "total_tax",
+                                               "tax_lines",
+                                               "billing"};
+};
+
+struct BillingNames {
+    enum Name {
+        FirstName,
+        LastName,
+        Address1,
+        Address2,
+        State,
+        City,
+        Postcode,
+        Country,
+        Phone,
+        Email,
+        DeliveryDate
+    };
+    static constexpr QByteArrayView names[] = {"first_name", "last_name", "address_1",    "address_2",
+                                               "state",      "city",      "postcode",     "country",
+                                               "phone",      "email",     "delivery_date"};
+};
+
+struct ItemNames {
+    enum Name { Sku, Quantity, Name_, Price, Total, TotalTax, Image };
+    static constexpr QByteArrayView names[] = {"sku",   "quantity",  "name", "price",
+                                               "total", "total_tax", "image"};
+};
+
+struct TaxLineNames {
+    enum Name { Compound, RatePercent, Label, TaxTotal, ShippingTaxTotal };
+    static constexpr QByteArrayView names[] = {"compound", "rate_percent", "label", "tax_total",
+                                               "shipping_tax_total"};
+};
+
+// The columns of copyfromexcel the retrieval writes, in the order of `kOrderParameters`.
+enum OrderParameter {
+    POrderId,
+    PCurrency,
+    PStatus,
+    PPostDate,
+    PCustomerNote,
+    POrderTotal,
+    POrderShipping,
+    PShippingTax,
+    PShippingTotal,
+    PDiscountTotal,
+    PDiscountTax,
+    PDiscount,
+    POrderFee,
+    PPaymentMethod,
+    PUserAgent,
+    PCartSubtotal,
+    PCartTax,
+    PTaxTotal,
+    PFirstName,
+    PLastName,
+    PState,
+    PCity,
+    PPostcode,
+    PCountry,
+    PAddress1,
+    PAddress2,
+    PMobile,
+    PEmail,
+    PDeliveryDate,
+    PCount
+};
+constexpr QByteArrayView kOrderParameters[PCount] = {
+    "order_id",           "currency",          "status",
+    "post_date",          "customer_note",     "order_total",
+    "order_shipping",     "shipping_tax",      "shipping_total",
+    "discount_total",     "discount_tax",      "discount",
+    "order_fee",          "payment_method",    "customer_user_agent",
+    "cart_subtotal",      "cart_tax",          "tax_total",
+    "billing_first_name", "billing_last_name", "billing_state",
+    "billing_city",       "billing_postcode",  "country",
+    "billing_address_1",  "billing_address_2", "mobile",
+    "billing_email",      "delivery_date"};
+
+// Writes orders into copyfromexcel, copyitems and OrderProductsTaxes with statements prepared once.
 class OrderWriter {
 public:
     OrderWriter(DataModule& dm, TaxMode mode, const TaxFactors& factors)
         : m_dm(dm), m_mode(mode), m_factors(factors), m_db(dm.local()),
           m_insertOrder(m_db, dm.catalogue().statement(QStringLiteral("working_order_insert"))),
           m_insertItem(m_db, dm.catalogue().statement(QStringLiteral("working_item_insert"))),
-          m_insertTaxLine(m_db, dm.catalogue().statement(QStringLiteral("order_tax_line_insert"))) {}
+          m_insertTaxLine(m_db, dm.catalogue().statement(QStringLiteral("order_tax_line_insert"))),
+          m_savepoint(m_db, dm.catalogue().statement(QStringLiteral("order_savepoint"))),
+          m_rollback(m_db, dm.catalogue().statement(QStringLiteral("order_savepoint_rollback"))) {
+        if (dm.catalogue().contains(QStringLiteral("order_savepoint_release")))
+            m_release = std::make_unique<PositionalStatement>(
+                m_db, dm.catalogue().statement(QStringLiteral("order_savepoint_release")));
+        for (int p = 0; p < PCount; ++p)
+            m_orderPosition[p] = m_insertOrder.position(kOrderParameters[p]);
+        m_item = {m_insertItem.position("order_id"),   m_insertItem.position("post_date"),
+                  m_insertItem.position("qty"),        m_insertItem.position("total_tax"),
+                  m_insertItem.position("line_total"), m_insertItem.position("sku"),
+                  m_insertItem.position("Item_name"),  m_insertItem.position("price"),
+                  m_insertItem.position("src"),        m_insertItem.position("vatratio")};
+        m_taxLine = {
+            m_insertTaxLine.position("order_id"),           m_insertTaxLine.position("label"),
+            m_insertTaxLine.position("compound"),           m_insertTaxLine.position("tax_total"),
+            m_insertTaxLine.position("shipping_tax_total"), m_insertTaxLine.position("rate_percent")};
+    }
 
-    WorkingOrderRow write(const JsonValue& order);
+    WorkingOrderRow write(const JsonView& order);
 
 private:
-    QString fmt(double v) const { return m_dm.formatStoredAmount(v); }
+    // Orders repeat the same few amounts: each is formatted once per run (keyed by its bits, so that -0 and 0
+    // stay apart).
+    QString fmt(double v) {
+        quint64 key;
+        std::memcpy(&key, &v, sizeof key);
+        if (const auto it = m_formatted.constFind(key); it != m_formatted.constEnd())
+            return it.value();
+        if (m_formatted.size() > 100'000)
+            m_formatted.clear();
+        return m_formatted.insert(key, m_dm.formatStoredAmount(v)).value();
+    }
 
     // Inside the page's transaction each order is written under a savepoint of its own: a failing statement
     // undoes that order alone, the orders before it are kept.
     template <typename F> void inSavepoint(F&& work) {
-        const Catalogue& sql = m_dm.catalogue();
-        execSql(m_db, sql.statement(QStringLiteral("order_savepoint")));
+        m_savepoint.exec();
         try {
             work();
         } catch (...) {
-            execSql(m_db, sql.statement(QStringLiteral("order_savepoint_rollback")));
+            m_rollback.exec();
             throw;
         }
-        if (sql.contains(QStringLiteral("order_savepoint_release")))
-            execSql(m_db, sql.statement(QStringLiteral("order_savepoint_release")));
+        if (m_release)
+            m_release->exec();
     }
+
+    struct Item {
+        QByteArrayView qty, sku, name; // into the answer, which outlives the writing
+        QString totalTax, lineTotal, price, src;
+        QVariant vatRatio;
+    };
+    struct TaxLine {
+        QString label, taxTotal, shippingTaxTotal;
+        bool compound;
+        QVariant ratePercent;
+    };
 
     DataModule& m_dm;
     TaxMode m_mode;
     TaxFactors m_factors;
     QSqlDatabase m_db;
-    Statement m_insertOrder;
-    Statement m_insertItem;
-    Statement m_insertTaxLine;
+    PositionalStatement m_insertOrder;
+    PositionalStatement m_insertItem;
+    PositionalStatement m_insertTaxLine;
+    PositionalStatement m_savepoint;
+    PositionalStatement m_rollback;
+    std::unique_ptr<PositionalStatement> m_release;
+    int m_orderPosition[PCount];
+    struct {
+        int orderId, postDate, qty, totalTax, lineTotal, sku, name, price, src, vatRatio;
+    } m_item;
+    struct {
+        int orderId, label, compound, taxTotal, shippingTaxTotal, ratePercent;
+    } m_taxLine;
+    QList<Item> m_items;
+    QList<TaxLine> m_taxLines;
+    QHash<quint64, QString> m_formatted;
 };
 
-WorkingOrderRow OrderWriter::write(const JsonValue& order) {
+WorkingOrderRow OrderWriter::write(const JsonView& order) {
     if (!order.isObject())
         throw Error(QStringLiteral("An element of the answer is not an order object."));
+    const JsonMembers<OrderNames> m(order);
     WorkingOrderRow row;
     row.cells = QStringList(kOrderColumnCount, QString());
     QStringList& cell = row.cells;
-    const QVariant none(QMetaType::fromType<QString>());
-    QVariantMap v; // parameter -> value; columns the order does not provide stay NULL
+    QString v[PCount]; // a null text binds NULL: columns the order does not provide
+    QVariant postDate;
 
-    const QString id = requiredText(order, u"id");
+    const QString id = m.string(OrderNames::Id);
     try {
-        const QString created = requiredText(order, u"date_created");
-        const QVariant postDate = m_dm.dateParameter(created, QStringLiteral("date_created"));
-        v[QStringLiteral("order_id")] = id;
-        v[QStringLiteral("currency")] = requiredText(order, u"currency");
-        v[QStringLiteral("status")] = requiredText(order, u"status");
-        v[QStringLiteral("post_date")] = postDate;
-        v[QStringLiteral("customer_note")] = requiredText(order, u"customer_note");
-        v[QStringLiteral("order_total")] = fmt(number(requiredText(order, u"total"), "total"));
+        const QString created = m.string(OrderNames::DateCreated);
+        postDate = m_dm.dateParameter(created, QStringLiteral("date_created"));
+        v[POrderId] = id;
+        v[PCurrency] = m.string(OrderNames::Currency);
+        v[PStatus] = m.string(OrderNames::Status);
+        v[PCustomerNote] = m.string(OrderNames::CustomerNote);
+        v[POrderTotal] = fmt(number(m.string(OrderNames::Total), "total"));
         cell[CellOrderNo] = id;
         cell[CellDate] = created;
-        cell[3] = v[QStringLiteral("customer_note")].toString();
-        cell[CellTotal] = v[QStringLiteral("order_total")].toString();
-        cell[CellStatus] = v[QStringLiteral("status")].toString();
-        cell[CellCurrency] = v[QStringLiteral("currency")].toString();
+        cell[3] = v[PCustomerNote];
+        cell[CellTotal] = v[POrderTotal];
+        cell[CellStatus] = v[PStatus];
+        cell[CellCurrency] = v[PCurrency];
 
         // Shipping: the shop's gross figure split by our factors, or the shop's own two figures.
-        const QString shippingTotal = requiredText(order, u"shipping_total");
+        const QString shippingTotal = m.string(OrderNames::ShippingTotal);
         QString orderShipping = QStringLiteral("0.00");
         QString shippingTax = QStringLiteral("0.00");
         if (!shippingTotal.isEmpty()) {
@@ -123,51 +294,48 @@ WorkingOrderRow OrderWriter::write(const JsonValue& order) {
                 shippingTax = fmt(gross - number(orderShipping, "shipping_total"));
             } else {
                 orderShipping = shippingTotal;
-                shippingTax = requiredText(order, u"shipping_tax");
+                shippingTax = m.string(OrderNames::ShippingTax);
             }
         }
-        const QString shippingSum =
+        v[POrderShipping] = orderShipping;
+        v[PShippingTax] = shippingTax;
+        v[PShippingTotal] =
             fmt(number(orderShipping, "shipping_total") + number(shippingTax, "shipping_tax"));
-        v[QStringLiteral("order_shipping")] = orderShipping;
-        v[QStringLiteral("shipping_tax")] = shippingTax;
-        v[QStringLiteral("shipping_total")] = shippingSum;
         cell[4] = orderShipping;
         cell[5] = shippingTax;
-        cell[6] = shippingSum;
+        cell[6] = v[PShippingTotal];
 
-        const QString discountTotal = requiredText(order, u"discount_total");
-        const QString discountTax = requiredText(order, u"discount_tax");
-        v[QStringLiteral("discount_total")] = discountTotal;
-        v[QStringLiteral("discount_tax")] = discountTax;
-        v[QStringLiteral("discount")] = fmt(number(discountTotal, "discount_total") + number(discountTax, "discount_tax"));
+        v[PDiscountTotal] = m.string(OrderNames::DiscountTotal);
+        v[PDiscountTax] = m.string(OrderNames::DiscountTax);
+        v[PDiscount] =
+            fmt(number(v[PDiscountTotal], "discount_total") + number(v[PDiscountTax], "discount_tax"));
 
         QString fee = QStringLiteral("0.00");
-        if (const JsonValue* fees = order.find(u"fee_lines"); fees && fees->isArray() && fees->size() > 0)
-            fee = requiredText(fees->at(0), u"total");
-        v[QStringLiteral("order_fee")] = fee;
+        if (const JsonView& fees = m[OrderNames::FeeLines]; fees.isArray() && fees.size() > 0) {
+            const JsonView first = *fees.elements().begin();
+            requiredUtf8(first, "total"); // raises when it is missing
+            fee = first.find("total").text();
+        }
+        v[POrderFee] = fee;
         cell[10] = fee;
 
-        v[QStringLiteral("payment_method")] = requiredText(order, u"payment_method");
-        cell[20] = v[QStringLiteral("payment_method")].toString();
-        const QString device = OrderRetrieval::deviceText(requiredText(order, u"customer_user_agent"));
-        v[QStringLiteral("customer_user_agent")] = device;
-        cell[CellDevice] = device;
+        v[PPaymentMethod] = m.string(OrderNames::PaymentMethod);
+        cell[20] = v[PPaymentMethod];
+        v[PUserAgent] = OrderRetrieval::deviceText(m.string(OrderNames::UserAgent));
+        cell[CellDevice] = v[PUserAgent];
 
-        // Line items: read and checked first, then written with the order in one transaction.
-        struct Item {
-            QString qty, totalTax, lineTotal, sku, name, price, src;
-            QVariant vatRatio;
-        };
-        QList<Item> items;
+        // Line items: read and checked first, then written with the order under one savepoint.
+        m_items.clear();
         double cartSubtotal = 0, itemTaxes = 0;
-        if (const JsonValue* lines = order.find(u"line_items"); lines && lines->isArray()) {
-            for (const JsonValue& line : lines->elements()) {
+        if (const JsonView& lines = m[OrderNames::LineItems]; lines.isArray()) {
+            for (const JsonView line : lines.elements()) {
+                const JsonMembers<ItemNames> l(line);
                 Item item;
-                item.sku = requiredText(line, u"sku");
-                item.qty = requiredText(line, u"quantity");
-                item.name = requiredText(line, u"name");
-                const double price = number(requiredText(line, u"price"), "price");
-                const QString total = requiredText(line, u"total");
+                item.sku = l.text(ItemNames::Sku);
+                item.qty = l.text(ItemNames::Quantity);
+                item.name = l.text(ItemNames::Name_);
+                const double price = number(l.string(ItemNames::Price), "price");
+                const QString total = l.string(ItemNames::Total);
                 if (m_mode == TaxMode::Own) {
                     const double gross = number(total, "total");
                     item.price = fmt(price / m_factors.result);
@@ -177,117 +345,114 @@ WorkingOrderRow OrderWriter::write(const JsonValue& order) {
                 } else {
                     item.price = fmt(price);
                     item.lineTotal = total;
-                    item.totalTax = fmt(number(requiredText(line, u"total_tax"), "total_tax"));
+                    item.totalTax = fmt(number(l.string(ItemNames::TotalTax), "total_tax"));
                     item.vatRatio = 1;
                 }
-                const JsonValue* image = line.find(u"image");
-                item.src = image && image->isObject() ? optionalText(*image, u"src") : QStringLiteral("NA");
+                const JsonView& image = l[ItemNames::Image];
+                if (!image.isObject())
+                    item.src = QStringLiteral("NA");
+                else if (const JsonView src = image.find("src"); src.isValid() && !src.isNull())
+                    item.src = src.text(); // otherwise NULL
                 cartSubtotal += number(item.lineTotal, "total");
                 itemTaxes += number(item.totalTax, "total_tax");
-                items.append(item);
+                m_items.append(item);
             }
         }
-        if (!items.isEmpty()) {
+        if (!m_items.isEmpty()) {
             QString cartTax, taxTotal;
             if (m_mode == TaxMode::Own) {
                 cartTax = fmt(itemTaxes);
                 taxTotal = fmt(itemTaxes + number(shippingTax, "shipping_tax"));
             } else {
-                cartTax = requiredText(order, u"cart_tax");
-                taxTotal = requiredText(order, u"total_tax");
+                cartTax = m.string(OrderNames::CartTax);
+                taxTotal = m.string(OrderNames::TotalTax);
             }
-            v[QStringLiteral("cart_subtotal")] = fmt(cartSubtotal);
-            v[QStringLiteral("cart_tax")] = cartTax;
-            v[QStringLiteral("tax_total")] = taxTotal;
-            cell[7] = fmt(cartSubtotal);
+            v[PCartSubtotal] = fmt(cartSubtotal);
+            v[PCartTax] = cartTax;
+            v[PTaxTotal] = taxTotal;
+            cell[7] = v[PCartSubtotal];
             cell[8] = cartTax;
             cell[9] = taxTotal;
         }
 
-        struct TaxLine {
-            QString label, taxTotal, shippingTaxTotal;
-            bool compound;
-            QVariant ratePercent;
-        };
-        QList<TaxLine> taxLines;
+        m_taxLines.clear();
         if (m_mode == TaxMode::ShopWithLines) {
-            if (const JsonValue* lines = order.find(u"tax_lines"); lines && lines->isArray()) {
-                for (const JsonValue& line : lines->elements()) {
-                    const QString compound = requiredText(line, u"compound");
+            if (const JsonView& lines = m[OrderNames::TaxLines]; lines.isArray()) {
+                for (const JsonView line : lines.elements()) {
+                    const JsonMembers<TaxLineNames> t(line);
+                    const QByteArrayView compound = t.text(TaxLineNames::Compound);
                     // Older shops leave the rate out; the row then has none.
-                    const JsonValue* rate = line.find(u"rate_percent");
-                    taxLines.append({requiredText(line, u"label"),
-                                     fmt(number(requiredText(line, u"tax_total"), "tax_total")),
-                                     fmt(number(requiredText(line, u"shipping_tax_total"), "shipping_tax_total")),
-                                     compound == QLatin1String("true") || compound == QLatin1String("1"),
-                                     rate && !rate->isNull() ? QVariant(rate->text()) : none});
+                    const JsonView& rate = t[TaxLineNames::RatePercent];
+                    m_taxLines.append(
+                        {t.string(TaxLineNames::Label),
+                         fmt(number(t.string(TaxLineNames::TaxTotal), "tax_total")),
+                         fmt(number(t.string(TaxLineNames::ShippingTaxTotal), "shipping_tax_total")),
+                         compound == "true" || compound == "1",
+                         rate.isValid() && !rate.isNull() ? QVariant(rate.text())
+                                                          : QVariant(QMetaType::fromType<QString>())});
                 }
             }
         }
 
-        const JsonValue* billing = order.find(u"billing");
-        if (!billing || !billing->isObject()) {
+        const JsonView& billing = m[OrderNames::Billing];
+        if (!billing.isObject()) {
             cell[CellDate] = QStringLiteral("N/A");
-        } else if (billing->contains(u"first_name")) {
-            const JsonValue& b = *billing;
-            const QString first = requiredText(b, u"first_name"), last = requiredText(b, u"last_name");
-            const QString address1 = requiredText(b, u"address_1"), address2 = requiredText(b, u"address_2");
-            v[QStringLiteral("billing_first_name")] = first;
-            v[QStringLiteral("billing_last_name")] = last;
-            v[QStringLiteral("billing_state")] = requiredText(b, u"state");
-            v[QStringLiteral("billing_city")] = requiredText(b, u"city");
-            v[QStringLiteral("billing_postcode")] = requiredText(b, u"postcode");
-            v[QStringLiteral("country")] = requiredText(b, u"country");
-            v[QStringLiteral("billing_address_1")] = address1;
-            v[QStringLiteral("billing_address_2")] = address2;
-            v[QStringLiteral("mobile")] = requiredText(b, u"phone");
-            v[QStringLiteral("billing_email")] = requiredText(b, u"email");
-            if (b.contains(u"delivery_date"))
-                v[QStringLiteral("delivery_date")] = b[u"delivery_date"].text();
+        } else if (const JsonMembers<BillingNames> b(billing); b[BillingNames::FirstName].isValid()) {
+            const QString first = b.string(BillingNames::FirstName), last = b.string(BillingNames::LastName);
+            const QString address1 = b.string(BillingNames::Address1),
+                          address2 = b.string(BillingNames::Address2);
+            v[PFirstName] = first;
+            v[PLastName] = last;
+            v[PState] = b.string(BillingNames::State);
+            v[PCity] = b.string(BillingNames::City);
+            v[PPostcode] = b.string(BillingNames::Postcode);
+            v[PCountry] = b.string(BillingNames::Country);
+            v[PAddress1] = address1;
+            v[PAddress2] = address2;
+            v[PMobile] = b.string(BillingNames::Phone);
+            v[PEmail] = b.string(BillingNames::Email);
+            if (const JsonView& delivery = b[BillingNames::DeliveryDate]; delivery.isValid())
+                v[PDeliveryDate] = delivery.text();
             cell[CellCustomer] = first + QLatin1Char(' ') + last;
-            cell[12] = v[QStringLiteral("mobile")].toString();
-            cell[13] = v[QStringLiteral("billing_email")].toString();
-            cell[15] = v[QStringLiteral("billing_state")].toString();
-            cell[16] = v[QStringLiteral("billing_city")].toString();
+            cell[12] = v[PMobile];
+            cell[13] = v[PEmail];
+            cell[15] = v[PState];
+            cell[16] = v[PCity];
             cell[17] = address1 + QLatin1Char(' ') + address2;
-            cell[18] = v[QStringLiteral("billing_postcode")].toString();
-            cell[19] = v[QStringLiteral("country")].toString();
-            cell[23] = v.value(QStringLiteral("delivery_date")).toString();
+            cell[18] = v[PPostcode];
+            cell[19] = v[PCountry];
+            cell[23] = v[PDeliveryDate].isNull() ? QString() : v[PDeliveryDate];
         }
 
-        for (const char* name : {"order_id", "currency", "status", "post_date", "customer_note", "order_total",
-                                 "order_shipping", "shipping_tax", "shipping_total", "discount_total",
-                                 "discount_tax", "discount", "order_fee", "payment_method", "customer_user_agent",
-                                 "cart_subtotal", "cart_tax", "tax_total", "billing_first_name",
-                                 "billing_last_name", "billing_state", "billing_city", "billing_postcode",
-                                 "country", "billing_address_1", "billing_address_2", "mobile", "billing_email",
-                                 "delivery_date"}) {
-            const QString key = QLatin1String(name);
-            m_insertOrder.bind(key, v.contains(key) ? v.value(key) : none);
+        for (int p = 0; p < PCount; ++p) {
+            if (p == PPostDate)
+                m_insertOrder.bindValue(m_orderPosition[p], postDate);
+            else
+                m_insertOrder.bindString(m_orderPosition[p], v[p]);
         }
         inSavepoint([&] {
             m_insertOrder.exec();
-            for (const Item& item : items) {
-                m_insertItem.bind(QStringLiteral("order_id"), id)
-                    .bind(QStringLiteral("post_date"), postDate)
-                    .bind(QStringLiteral("qty"), item.qty)
-                    .bind(QStringLiteral("total_tax"), item.totalTax)
-                    .bind(QStringLiteral("line_total"), item.lineTotal)
-                    .bind(QStringLiteral("sku"), item.sku)
-                    .bind(QStringLiteral("Item_name"), item.name)
-                    .bind(QStringLiteral("price"), item.price)
-                    .bind(QStringLiteral("src"), item.src)
-                    .bind(QStringLiteral("vatratio"), item.vatRatio)
-                    .exec();
+            for (const Item& item : std::as_const(m_items)) {
+                m_insertItem.bindString(m_item.orderId, id);
+                m_insertItem.bindValue(m_item.postDate, postDate);
+                m_insertItem.bindText(m_item.qty, item.qty);
+                m_insertItem.bindString(m_item.totalTax, item.totalTax);
+                m_insertItem.bindString(m_item.lineTotal, item.lineTotal);
+                m_insertItem.bindText(m_item.sku, item.sku);
+                m_insertItem.bindText(m_item.name, item.name);
+                m_insertItem.bindString(m_item.price, item.price);
+                m_insertItem.bindString(m_item.src, item.src);
+                m_insertItem.bindValue(m_item.vatRatio, item.vatRatio);
+                m_insertItem.exec();
             }
-            for (const TaxLine& t : taxLines) {
-                m_insertTaxLine.bind(QStringLiteral("order_id"), id)
-                    .bind(QStringLiteral("label"), t.label)
-                    .bind(QStringLiteral("compound"), t.compound ? 1 : 0)
-                    .bind(QStringLiteral("tax_total"), t.taxTotal)
-                    .bind(QStringLiteral("shipping_tax_total"), t.shippingTaxTotal)
-                    .bind(QStringLiteral("rate_percent"), t.ratePercent)
-                    .exec();
+            for (const TaxLine& t : std::as_const(m_taxLines)) {
+                m_insertTaxLine.bindString(m_taxLine.orderId, id);
+                m_insertTaxLine.bindString(m_taxLine.label, t.label);
+                m_insertTaxLine.bindValue(m_taxLine.compound, t.compound ? 1 : 0);
+                m_insertTaxLine.bindString(m_taxLine.taxTotal, t.taxTotal);
+                m_insertTaxLine.bindString(m_taxLine.shippingTaxTotal, t.shippingTaxTotal);
+                m_insertTaxLine.bindValue(m_taxLine.ratePercent, t.ratePercent);
+                m_insertTaxLine.exec();
             }
         });
     } catch (const Error& e) {
@@ -296,18 +461,19 @@ WorkingOrderRow OrderWriter::write(const JsonValue& order) {
     return row;
 }
 
-OrderWriter makeWriter(DataModule& dm) {
+std::unique_ptr<OrderWriter> makeWriter(DataModule& dm) {
     const TaxMode mode = taxMode(dm.settings().programWillProcessTax);
-    return OrderWriter(dm, mode, mode == TaxMode::Own ? TaxFactors::read(dm.local(), dm.catalogue()) : TaxFactors());
+    return std::make_unique<OrderWriter>(
+        dm, mode, mode == TaxMode::Own ? TaxFactors::read(dm.local(), dm.catalogue()) : TaxFactors());
 }
 
 // One transaction per batch (a page); an order that fails leaves the orders before it written.
-void writeBatch(DataModule& dm, OrderWriter& writer, const QList<JsonValue>& orders, QList<WorkingOrderRow>& rows,
-                const RetrievalProgress& progress) {
+void writeBatch(DataModule& dm, OrderWriter& writer, const QList<JsonView>& orders,
+                QList<WorkingOrderRow>& rows, const RetrievalProgress& progress) {
     QSqlDatabase db = dm.local();
     const bool transaction = db.transaction();
     try {
-        for (const JsonValue& order : orders) {
+        for (const JsonView& order : orders) {
             if (progress.step)
                 progress.step();
             rows.append(writer.write(order));
@@ -330,7 +496,8 @@ OrderRetrieval::OrderRetrieval(DataModule& dm, ShopAccess shop, QString relayUrl
     : m_dm(dm), m_shop(std::move(shop)), m_relayUrl(std::move(relayUrl)) {}
 
 QString OrderRetrieval::deviceText(const QString& userAgent) {
-    static const QRegularExpression linuxPart(QStringLiteral("Linux; "), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression linuxPart(QStringLiteral("Linux; "),
+                                              QRegularExpression::CaseInsensitiveOption);
     QString text = userAgent;
     text.remove(linuxPart);
     const qsizetype open = text.indexOf(QLatin1Char('('));
@@ -342,12 +509,18 @@ QString OrderRetrieval::deviceText(const QString& userAgent) {
     return text.mid(open + 1, close - open - 1).remove(linuxPart);
 }
 
-QList<WorkingOrderRow> OrderRetrieval::store(const JsonValue& orders, const RetrievalProgress& progress) {
+QList<WorkingOrderRow> OrderRetrieval::store(const QByteArray& ordersJson,
+                                             const RetrievalProgress& progress) {
+    const JsonDocument document = JsonDocument::parse(ordersJson);
+    const JsonView orders = document.root();
     if (!orders.isArray())
         throw Error(QStringLiteral("The answer is not a list of orders."));
-    OrderWriter writer = makeWriter(m_dm);
+    QList<JsonView> list;
+    for (const JsonView order : orders.elements())
+        list.append(order);
+    const std::unique_ptr<OrderWriter> writer = makeWriter(m_dm);
     QList<WorkingOrderRow> rows;
-    writeBatch(m_dm, writer, orders.elements(), rows, progress);
+    writeBatch(m_dm, *writer, list, rows, progress);
     return rows;
 }
 
@@ -366,7 +539,7 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
         SchemaInstaller(sql).installCopyTables(m_dm.accounting());
         execBatch(m_dm.accounting(), sql.statement(QStringLiteral("accounting_clear_working_tables")));
     }
-    OrderWriter writer = makeWriter(m_dm);
+    const std::unique_ptr<OrderWriter> writer = makeWriter(m_dm);
     for (int i = 0; i < 5; ++i) // client set-up steps, as the loading window has always shown them
         step();
 
@@ -375,7 +548,7 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
     struct Handover {
         QMutex mutex;
         QWaitCondition changed;
-        std::deque<QList<JsonValue>> pages;
+        std::deque<RelayClient::OrderBatch> pages;
         bool done = false;
         bool stop = false; // the writer failed: the download ends after the request in flight
         std::exception_ptr error;
@@ -386,13 +559,14 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
     std::unique_ptr<QThread> download(QThread::create([handover, shop, relayUrl] {
         try {
             RelayClient(relayUrl, shop.network)
-                .fetchProcessingOrders(shop.key, shop.secret, shop.website, [&](QList<JsonValue> orders) {
-                    QMutexLocker lock(&handover->mutex);
-                    if (handover->stop)
-                        throw Error(QStringLiteral("The retrieval was stopped."));
-                    handover->pages.push_back(std::move(orders));
-                    handover->changed.wakeAll();
-                });
+                .fetchProcessingOrderBatches(
+                    shop.key, shop.secret, shop.website, [&](RelayClient::OrderBatch orders) {
+                        QMutexLocker lock(&handover->mutex);
+                        if (handover->stop)
+                            throw Error(QStringLiteral("The retrieval was stopped."));
+                        handover->pages.push_back(std::move(orders));
+                        handover->changed.wakeAll();
+                    });
         } catch (...) {
             QMutexLocker lock(&handover->mutex);
             handover->error = std::current_exception();
@@ -412,7 +586,7 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
 
     WorkingOrders result;
     for (;;) {
-        QList<JsonValue> page;
+        RelayClient::OrderBatch page;
         {
             QMutexLocker lock(&handover->mutex);
             while (handover->pages.empty() && !handover->done) {
@@ -433,7 +607,7 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
             page = std::move(handover->pages.front());
             handover->pages.pop_front();
         }
-        writeBatch(m_dm, writer, page, result.rows, progress);
+        writeBatch(m_dm, *writer, page.orders, result.rows, progress);
     }
 
     if (integrated) {

@@ -3,12 +3,13 @@
 #include "orders/workingorders.h"
 #include "store/pagefetcher.h"
 
+#include <QByteArray>
+
 #include <functional>
 
 namespace quillerby {
 
 class DataModule;
-class JsonValue;
 
 // Progress of a retrieval: `step` is one progress step (the loading window advances by 4 and repaints);
 // `idle` runs often while the download is under way, off the caller's thread.
@@ -36,9 +37,9 @@ public:
     // removed (letter case ignored); empty without both brackets.
     static QString deviceText(const QString& userAgent);
 
-    // Writes the orders of one relay answer (a JSON array) into the working tables; the list rows in array
-    // order. `run` calls it with the downloaded answer; exposed so that answers can be written directly.
-    QList<WorkingOrderRow> store(const JsonValue& orders, const RetrievalProgress& progress);
+    // Writes the orders of one relay answer (the text of a JSON array) into the working tables, as `run`
+    // writes what it downloads; the list rows in array order.
+    QList<WorkingOrderRow> store(const QByteArray& ordersJson, const RetrievalProgress& progress);
 
 private:
     DataModule& m_dm;

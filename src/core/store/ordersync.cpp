@@ -6,6 +6,7 @@
 #include "db/schema.h"
 #include "db/sqlexec.h"
 #include "db/transaction.h"
+#include "store/jsonmembers.h"
 #include "store/resumepoint.h"
 
 #include <QElapsedTimer>
@@ -43,23 +44,6 @@ public:
 private:
     const DataModule& m_dm;
     QHash<QByteArray, QByteArray> m_known;
-};
-
-// The members of an object that are read, looked up in one pass (an order has some fifty).
-template <typename Names> struct Members {
-    explicit Members(const JsonView& object) : object(object) {
-        object.find(Names::names, values, int(std::size(Names::names)));
-    }
-    // The member's text; raises as requiredUtf8() does when it is missing or a list or an object.
-    QByteArrayView text(typename Names::Name n) const {
-        const JsonView& v = values[n];
-        return v.isValid() && !v.isArray() && !v.isObject() ? v.utf8()
-                                                            : requiredUtf8(object, Names::names[n]);
-    }
-    const JsonView& operator[](typename Names::Name n) const { return values[n]; }
-
-    const JsonView object;
-    JsonView values[std::size(Names::names)];
 };
 
 struct OrderNames {
@@ -187,7 +171,7 @@ private:
     const QByteArray m_lastOrderId;
     const bool m_lookAlways;
     const bool m_itemsStored; // line items were stored as the run began
-    QSet<QByteArray> m_met; // order numbers of this run, ASCII letters in lower case
+    QSet<QByteArray> m_met;   // order numbers of this run, ASCII letters in lower case
     QList<Item> m_items;
 };
 
@@ -205,7 +189,7 @@ bool OrderWriter::mayBeStored(QByteArrayView id) {
 }
 
 void OrderWriter::write(const JsonView& order) {
-    const Members<OrderNames> m(order);
+    const JsonMembers<OrderNames> m(order);
     const QByteArrayView status = m.text(OrderNames::Status);
     const QByteArrayView id = m.text(OrderNames::Id);
 
@@ -254,7 +238,7 @@ void OrderWriter::write(const JsonView& order) {
     insertOrder.bindText(o.orderShipping, m.text(OrderNames::ShippingTotal));
     insertOrder.bindText(o.paymentMethod, m.text(OrderNames::PaymentMethod));
     insertOrder.bindText(o.userAgent, OrderSync::deviceClass(m.text(OrderNames::UserAgent)));
-    const Members<BillingNames> b(m[OrderNames::Billing]);
+    const JsonMembers<BillingNames> b(m[OrderNames::Billing]);
     QByteArray billingName, billingAddress; // bound by reference: they live until the order is written
     if (b.object.isObject() && b[BillingNames::FirstName].isValid()) {
         billingName = joined(b.text(BillingNames::FirstName), b.text(BillingNames::LastName));
@@ -278,7 +262,7 @@ void OrderWriter::write(const JsonView& order) {
     m_items.clear();
     if (const JsonView& lines = m[OrderNames::LineItems]; lines.isArray()) {
         for (const JsonView line : lines.elements()) {
-            const Members<ItemNames> l(line);
+            const JsonMembers<ItemNames> l(line);
             Item item;
             item.qty = l.text(ItemNames::Quantity);
             item.lineTotal = m_amounts(l.text(ItemNames::Total), "total");

@@ -6,13 +6,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
 #include <QMessageAuthenticationCode>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QFile>
 #include <QSslError>
 #include <QStringDecoder>
 #include <QTimer>
@@ -35,9 +35,10 @@ QByteArray percentEncoded(const QString& text) {
 
 // Shown after a certificate that could not be verified: how a shop owner trusts their own certificate.
 QString certificateHint() {
-    return tr("\r\nThe shop's certificate cannot be verified. If the shop uses a certificate of its own (one no "
-              "certificate authority signed), save it as a PEM file and name that file in config.ini, section "
-              "[Connection], as TrustedCertificates=/path/to/shop-cert.pem.");
+    return tr(
+        "\r\nThe shop's certificate cannot be verified. If the shop uses a certificate of its own (one no "
+        "certificate authority signed), save it as a PEM file and name that file in config.ini, section "
+        "[Connection], as TrustedCertificates=/path/to/shop-cert.pem.");
 }
 
 QString party(ShopOperation operation) {
@@ -163,15 +164,17 @@ NetworkSettings NetworkSettings::from(const ConnectionParams& params) {
     if (!params.trustedCertificates.isEmpty()) {
         QFile file(params.trustedCertificates);
         if (!file.open(QIODevice::ReadOnly)) {
-            s.certificateProblem = tr("The certificate file \"%1\" named by TrustedCertificates in config.ini "
-                                      "cannot be read: %2")
-                                       .arg(params.trustedCertificates, file.errorString());
+            s.certificateProblem =
+                tr("The certificate file \"%1\" named by TrustedCertificates in config.ini "
+                   "cannot be read: %2")
+                    .arg(params.trustedCertificates, file.errorString());
         } else {
             s.extraCaCertificates = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
             if (s.extraCaCertificates.isEmpty())
-                s.certificateProblem = tr("The certificate file \"%1\" named by TrustedCertificates in config.ini "
-                                          "holds no PEM certificate.")
-                                           .arg(params.trustedCertificates);
+                s.certificateProblem =
+                    tr("The certificate file \"%1\" named by TrustedCertificates in config.ini "
+                       "holds no PEM certificate.")
+                        .arg(params.trustedCertificates);
         }
     }
     return s;
@@ -564,13 +567,26 @@ void RelayClient::registerCredentials(const QString& consumerKey, const QString&
 JsonValue RelayClient::fetchProcessingOrders(const QString& consumerKey, const QString& consumerSecret,
                                              const QString& website) {
     QList<JsonValue> all;
-    fetchProcessingOrders(consumerKey, consumerSecret, website, [&all](QList<JsonValue> orders) { all += orders; });
+    fetchProcessingOrders(consumerKey, consumerSecret, website,
+                          [&all](QList<JsonValue> orders) { all += orders; });
     return JsonValue::fromArray(std::move(all));
 }
 
 void RelayClient::fetchProcessingOrders(const QString& consumerKey, const QString& consumerSecret,
                                         const QString& website,
                                         const std::function<void(QList<JsonValue>)>& onOrders) {
+    fetchProcessingOrderBatches(consumerKey, consumerSecret, website, [&](OrderBatch batch) {
+        QList<JsonValue> orders;
+        orders.reserve(batch.orders.size());
+        for (const JsonView& order : batch.orders)
+            orders.append(order.toValue());
+        onOrders(std::move(orders));
+    });
+}
+
+void RelayClient::fetchProcessingOrderBatches(const QString& consumerKey, const QString& consumerSecret,
+                                              const QString& website,
+                                              const std::function<void(OrderBatch)>& onOrders) {
     if (isBuiltIn()) {
         fetchFromShop(consumerKey, consumerSecret, website, onOrders);
         return;
@@ -578,18 +594,23 @@ void RelayClient::fetchProcessingOrders(const QString& consumerKey, const QStrin
     ShopClient relay(m_base, QString(), QString(), ShopOperation::Relay, m_settings);
     const ShopResponse response = relay.post(relay.uri(QStringLiteral("/api/orders")),
                                              requestBody(consumerKey, consumerSecret, website));
-    JsonValue orders = response.json();
+    OrderBatch batch;
+    batch.document = std::make_shared<const JsonDocument>(response.document());
+    const JsonView orders = batch.document->root();
     if (!orders.isArray())
         throw Error(tr("The relay service's answer is not a list of orders."));
-    onOrders(orders.elements());
+    batch.orders.reserve(orders.size());
+    for (const JsonView order : orders.elements())
+        batch.orders.append(order);
+    onOrders(std::move(batch));
 }
 
-void RelayClient::fetchFromShop(const QString& consumerKey, const QString& consumerSecret, const QString& website,
-                                const std::function<void(QList<JsonValue>)>& onOrders) {
+void RelayClient::fetchFromShop(const QString& consumerKey, const QString& consumerSecret,
+                                const QString& website, const std::function<void(OrderBatch)>& onOrders) {
     // The built-in relay stands in for the relay service, so its requests carry the relay's user agent.
     ShopClient shop(website, consumerKey, consumerSecret, ShopOperation::Relay, m_settings);
     constexpr int perPage = 100;
-    QSet<QString> seen;
+    QSet<QByteArray> seen;
     int pages = 0;
     for (int page = 1;; ++page) {
         UriBuilder uri = shop.uri(QStringLiteral("/wp-json/wc/v3/orders"));
@@ -597,7 +618,9 @@ void RelayClient::fetchFromShop(const QString& consumerKey, const QString& consu
             .add(QStringLiteral("per_page"), QString::number(perPage))
             .add(QStringLiteral("page"), QString::number(page));
         const ShopResponse response = shop.get(uri);
-        const JsonValue list = response.json();
+        OrderBatch batch;
+        batch.document = std::make_shared<const JsonDocument>(response.document());
+        const JsonView list = batch.document->root();
         if (!list.isArray())
             throw Error(tr("The shop's answer to %1 is not a list of orders.").arg(uri.toString()));
         if (page == 1)
@@ -605,17 +628,22 @@ void RelayClient::fetchFromShop(const QString& consumerKey, const QString& consu
 
         // An order that turns "processing" while we page moves the later ones down a place; the one pushed
         // over a page boundary then comes twice.
-        QList<JsonValue> orders;
-        for (const JsonValue& order : list.elements()) {
-            const QString id = order.isObject() ? optionalText(order, u"id") : QString();
+        batch.orders.reserve(list.size());
+        for (const JsonView order : list.elements()) {
+            QByteArray id;
+            if (order.isObject()) {
+                const JsonView v = order.find("id");
+                if (v.isValid() && !v.isNull() && !v.isArray() && !v.isObject())
+                    id = v.utf8().toByteArray();
+            }
             if (!id.isEmpty() && seen.contains(id))
                 continue;
             seen.insert(id);
-            orders.append(order);
+            batch.orders.append(order);
         }
-        const qsizetype added = orders.size();
+        const qsizetype added = batch.orders.size();
         if (added > 0)
-            onOrders(std::move(orders));
+            onOrders(std::move(batch));
         // Some hosts strip the paging headers: then a full page means there may be more. A page with
         // nothing new ends the walk either way, so a shop that ignores "page" cannot keep us looping.
         const bool more = pages > 0 ? page < pages : list.size() >= perPage;

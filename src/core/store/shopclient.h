@@ -200,8 +200,16 @@ public:
     // The same orders handed over as they arrive, a page at a time for the built-in relay, in order and each
     // order once; `onOrders` runs on the calling thread. Raises Error as above (after the pages before the
     // failing request were handed over).
-    void fetchProcessingOrders(const QString& consumerKey, const QString& consumerSecret, const QString& website,
-                               const std::function<void(QList<JsonValue>)>& onOrders);
+    void fetchProcessingOrders(const QString& consumerKey, const QString& consumerSecret,
+                               const QString& website, const std::function<void(QList<JsonValue>)>& onOrders);
+    // The same as views into each answer's document (no tree of values is built): for the retrieval, which
+    // reads thousands of orders.
+    struct OrderBatch {
+        std::shared_ptr<const JsonDocument> document; // what the views point into
+        QList<JsonView> orders;
+    };
+    void fetchProcessingOrderBatches(const QString& consumerKey, const QString& consumerSecret,
+                                     const QString& website, const std::function<void(OrderBatch)>& onOrders);
 
     // The request body of both relay calls: three lines joined by CR LF, no spaces, the values JSON-escaped:
     // {"consumer_key":"K",  /  "consumer_secret":"S",  /  "website_name":"W"}  (UTF-8).
@@ -210,7 +218,7 @@ public:
 
 private:
     void fetchFromShop(const QString& consumerKey, const QString& consumerSecret, const QString& website,
-                       const std::function<void(QList<JsonValue>)>& onOrders);
+                       const std::function<void(OrderBatch)>& onOrders);
 
     QString m_base;
     NetworkSettings m_settings;
