@@ -377,6 +377,28 @@ private slots:
         }
     }
 
+    // The same through the whole retrieval, where a later page is read while the earlier one is written.
+    void failureOnALaterPageKeepsTheOrdersBeforeIt() {
+        Fixture f;
+        for (int i = 0; i < 130; ++i) {
+            QJsonObject o = waiting(1000 + i);
+            if (i == 10)
+                o.remove("currency");
+            f.server().putOrder(o);
+        }
+        try {
+            OrderRetrieval(f.dm, f.access(), QString()).run();
+            QFAIL("the retrieval should fail");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Order 1010: ")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("currency")), qPrintable(e.message()));
+        }
+        // Newest first: 1129 down to 1011 were written, each with its item.
+        QCOMPARE(f.count(QStringLiteral("select count(*) from copyfromexcel")), 119);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from copyitems")), 119);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from copyfromexcel where order_id <= '1010'")), 0);
+    }
+
     void emptyAnswerAndFailures() {
         Fixture f;
         execSql(f.db(), QStringLiteral("insert into copyfromexcel (Order_id) values ('stale')"));

@@ -169,11 +169,63 @@ constexpr QByteArrayView kOrderParameters[PCount] = {
     "billing_address_1",  "billing_address_2", "mobile",
     "billing_email",      "delivery_date"};
 
-// Writes orders into copyfromexcel, copyitems and OrderProductsTaxes with statements prepared once.
+// One order as it will be written: the values of its rows and its line in the list, read from the answer
+// and converted, so that the writing has nothing left to do but bind them. Points into the answer's
+// document, which must outlive it.
+struct PreparedOrder {
+    struct Item {
+        QByteArrayView qty, sku, name;
+        QString totalTax, lineTotal, price, src;
+        QVariant vatRatio;
+    };
+    struct TaxLine {
+        QString label, taxTotal, shippingTaxTotal;
+        bool compound;
+        QVariant ratePercent;
+    };
+    QString id;
+    QString values[PCount]; // a null text binds NULL: columns the order does not provide
+    QVariant postDate;
+    QList<Item> items;
+    QList<TaxLine> taxLines;
+    WorkingOrderRow row;
+};
+
+// Reads orders out of an answer and converts their figures by the tax rules. Touches no database, so it runs
+// on the download's thread while the orders before are being written.
+class OrderPreparer {
+public:
+    OrderPreparer(const DataModule& dm, TaxMode mode, const TaxFactors& factors)
+        : m_dm(dm), m_mode(mode), m_factors(factors) {}
+
+    // Raises Error "Order 12: ..." for a missing member or a number that does not convert.
+    PreparedOrder prepare(const JsonView& order);
+
+private:
+    // Orders repeat the same few amounts: each is formatted once per run (keyed by its bits, so that -0 and 0
+    // stay apart).
+    QString fmt(double v) {
+        quint64 key;
+        std::memcpy(&key, &v, sizeof key);
+        if (const auto it = m_formatted.constFind(key); it != m_formatted.constEnd())
+            return it.value();
+        if (m_formatted.size() > 100'000)
+            m_formatted.clear();
+        return m_formatted.insert(key, m_dm.formatStoredAmount(v)).value();
+    }
+
+    const DataModule& m_dm;
+    TaxMode m_mode;
+    TaxFactors m_factors;
+    QHash<quint64, QString> m_formatted;
+};
+
+// Writes prepared orders into copyfromexcel, copyitems and OrderProductsTaxes with statements prepared once.
+// Runs on the thread of the data module's connections.
 class OrderWriter {
 public:
-    OrderWriter(DataModule& dm, TaxMode mode, const TaxFactors& factors)
-        : m_dm(dm), m_mode(mode), m_factors(factors), m_db(dm.local()),
+    explicit OrderWriter(DataModule& dm)
+        : m_db(dm.local()),
           m_insertOrder(m_db, dm.catalogue().statement(QStringLiteral("working_order_insert"))),
           m_insertItem(m_db, dm.catalogue().statement(QStringLiteral("working_item_insert"))),
           m_insertTaxLine(m_db, dm.catalogue().statement(QStringLiteral("order_tax_line_insert"))),
@@ -195,21 +247,10 @@ public:
             m_insertTaxLine.position("shipping_tax_total"), m_insertTaxLine.position("rate_percent")};
     }
 
-    WorkingOrderRow write(const JsonView& order);
+    // The order's list line. Raises Error "Order 12: ..." with the database's message.
+    WorkingOrderRow write(PreparedOrder&& order);
 
 private:
-    // Orders repeat the same few amounts: each is formatted once per run (keyed by its bits, so that -0 and 0
-    // stay apart).
-    QString fmt(double v) {
-        quint64 key;
-        std::memcpy(&key, &v, sizeof key);
-        if (const auto it = m_formatted.constFind(key); it != m_formatted.constEnd())
-            return it.value();
-        if (m_formatted.size() > 100'000)
-            m_formatted.clear();
-        return m_formatted.insert(key, m_dm.formatStoredAmount(v)).value();
-    }
-
     // Inside the page's transaction each order is written under a savepoint of its own: a failing statement
     // undoes that order alone, the orders before it are kept.
     template <typename F> void inSavepoint(F&& work) {
@@ -224,20 +265,6 @@ private:
             m_release->exec();
     }
 
-    struct Item {
-        QByteArrayView qty, sku, name; // into the answer, which outlives the writing
-        QString totalTax, lineTotal, price, src;
-        QVariant vatRatio;
-    };
-    struct TaxLine {
-        QString label, taxTotal, shippingTaxTotal;
-        bool compound;
-        QVariant ratePercent;
-    };
-
-    DataModule& m_dm;
-    TaxMode m_mode;
-    TaxFactors m_factors;
     QSqlDatabase m_db;
     PositionalStatement m_insertOrder;
     PositionalStatement m_insertItem;
@@ -252,22 +279,22 @@ private:
     struct {
         int orderId, label, compound, taxTotal, shippingTaxTotal, ratePercent;
     } m_taxLine;
-    QList<Item> m_items;
-    QList<TaxLine> m_taxLines;
-    QHash<quint64, QString> m_formatted;
 };
 
-WorkingOrderRow OrderWriter::write(const JsonView& order) {
+PreparedOrder OrderPreparer::prepare(const JsonView& order) {
     if (!order.isObject())
         throw Error(QStringLiteral("An element of the answer is not an order object."));
     const JsonMembers<OrderNames> m(order);
-    WorkingOrderRow row;
-    row.cells = QStringList(kOrderColumnCount, QString());
-    QStringList& cell = row.cells;
-    QString v[PCount]; // a null text binds NULL: columns the order does not provide
-    QVariant postDate;
+    PreparedOrder prepared;
+    prepared.row.cells = QStringList(kOrderColumnCount, QString());
+    QStringList& cell = prepared.row.cells;
+    QString* v = prepared.values;
+    QVariant& postDate = prepared.postDate;
+    QList<PreparedOrder::Item>& items = prepared.items;
+    QList<PreparedOrder::TaxLine>& taxLines = prepared.taxLines;
 
     const QString id = m.string(OrderNames::Id);
+    prepared.id = id;
     try {
         const QString created = m.string(OrderNames::DateCreated);
         postDate = m_dm.dateParameter(created, QStringLiteral("date_created"));
@@ -325,12 +352,11 @@ WorkingOrderRow OrderWriter::write(const JsonView& order) {
         cell[CellDevice] = v[PUserAgent];
 
         // Line items: read and checked first, then written with the order under one savepoint.
-        m_items.clear();
         double cartSubtotal = 0, itemTaxes = 0;
         if (const JsonView& lines = m[OrderNames::LineItems]; lines.isArray()) {
             for (const JsonView line : lines.elements()) {
                 const JsonMembers<ItemNames> l(line);
-                Item item;
+                PreparedOrder::Item item;
                 item.sku = l.text(ItemNames::Sku);
                 item.qty = l.text(ItemNames::Quantity);
                 item.name = l.text(ItemNames::Name_);
@@ -355,10 +381,10 @@ WorkingOrderRow OrderWriter::write(const JsonView& order) {
                     item.src = src.text(); // otherwise NULL
                 cartSubtotal += number(item.lineTotal, "total");
                 itemTaxes += number(item.totalTax, "total_tax");
-                m_items.append(item);
+                items.append(item);
             }
         }
-        if (!m_items.isEmpty()) {
+        if (!items.isEmpty()) {
             QString cartTax, taxTotal;
             if (m_mode == TaxMode::Own) {
                 cartTax = fmt(itemTaxes);
@@ -375,7 +401,6 @@ WorkingOrderRow OrderWriter::write(const JsonView& order) {
             cell[9] = taxTotal;
         }
 
-        m_taxLines.clear();
         if (m_mode == TaxMode::ShopWithLines) {
             if (const JsonView& lines = m[OrderNames::TaxLines]; lines.isArray()) {
                 for (const JsonView line : lines.elements()) {
@@ -383,7 +408,7 @@ WorkingOrderRow OrderWriter::write(const JsonView& order) {
                     const QByteArrayView compound = t.text(TaxLineNames::Compound);
                     // Older shops leave the rate out; the row then has none.
                     const JsonView& rate = t[TaxLineNames::RatePercent];
-                    m_taxLines.append(
+                    taxLines.append(
                         {t.string(TaxLineNames::Label),
                          fmt(number(t.string(TaxLineNames::TaxTotal), "tax_total")),
                          fmt(number(t.string(TaxLineNames::ShippingTaxTotal), "shipping_tax_total")),
@@ -424,6 +449,17 @@ WorkingOrderRow OrderWriter::write(const JsonView& order) {
             cell[23] = v[PDeliveryDate].isNull() ? QString() : v[PDeliveryDate];
         }
 
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Order %1: %2").arg(id, e.message()));
+    }
+    return prepared;
+}
+
+WorkingOrderRow OrderWriter::write(PreparedOrder&& order) {
+    const QString& id = order.id;
+    const QString* v = order.values;
+    const QVariant& postDate = order.postDate;
+    try {
         for (int p = 0; p < PCount; ++p) {
             if (p == PPostDate)
                 m_insertOrder.bindValue(m_orderPosition[p], postDate);
@@ -432,7 +468,7 @@ WorkingOrderRow OrderWriter::write(const JsonView& order) {
         }
         inSavepoint([&] {
             m_insertOrder.exec();
-            for (const Item& item : std::as_const(m_items)) {
+            for (const PreparedOrder::Item& item : std::as_const(order.items)) {
                 m_insertItem.bindString(m_item.orderId, id);
                 m_insertItem.bindValue(m_item.postDate, postDate);
                 m_insertItem.bindText(m_item.qty, item.qty);
@@ -445,7 +481,7 @@ WorkingOrderRow OrderWriter::write(const JsonView& order) {
                 m_insertItem.bindValue(m_item.vatRatio, item.vatRatio);
                 m_insertItem.exec();
             }
-            for (const TaxLine& t : std::as_const(m_taxLines)) {
+            for (const PreparedOrder::TaxLine& t : std::as_const(order.taxLines)) {
                 m_insertTaxLine.bindString(m_taxLine.orderId, id);
                 m_insertTaxLine.bindString(m_taxLine.label, t.label);
                 m_insertTaxLine.bindValue(m_taxLine.compound, t.compound ? 1 : 0);
@@ -458,25 +494,50 @@ WorkingOrderRow OrderWriter::write(const JsonView& order) {
     } catch (const Error& e) {
         throw Error(QStringLiteral("Order %1: %2").arg(id, e.message()));
     }
-    return row;
+    return std::move(order.row);
 }
 
-std::unique_ptr<OrderWriter> makeWriter(DataModule& dm) {
+OrderPreparer makePreparer(DataModule& dm) {
     const TaxMode mode = taxMode(dm.settings().programWillProcessTax);
-    return std::make_unique<OrderWriter>(
-        dm, mode, mode == TaxMode::Own ? TaxFactors::read(dm.local(), dm.catalogue()) : TaxFactors());
+    return OrderPreparer(dm, mode,
+                         mode == TaxMode::Own ? TaxFactors::read(dm.local(), dm.catalogue()) : TaxFactors());
+}
+
+// Orders of one answer, read and converted; `error` is the fault of the order after the last one, if any.
+struct PreparedBatch {
+    std::shared_ptr<const JsonDocument> document; // what the orders point into
+    std::vector<PreparedOrder> orders;
+    std::exception_ptr error;
+};
+
+PreparedBatch prepareBatch(OrderPreparer& preparer, RelayClient::OrderBatch batch) {
+    PreparedBatch prepared;
+    prepared.document = std::move(batch.document);
+    prepared.orders.reserve(batch.orders.size());
+    try {
+        for (const JsonView& order : std::as_const(batch.orders))
+            prepared.orders.push_back(preparer.prepare(order));
+    } catch (...) {
+        prepared.error = std::current_exception();
+    }
+    return prepared;
 }
 
 // One transaction per batch (a page); an order that fails leaves the orders before it written.
-void writeBatch(DataModule& dm, OrderWriter& writer, const QList<JsonView>& orders,
-                QList<WorkingOrderRow>& rows, const RetrievalProgress& progress) {
+void writeBatch(DataModule& dm, OrderWriter& writer, PreparedBatch& batch, QList<WorkingOrderRow>& rows,
+                const RetrievalProgress& progress) {
     QSqlDatabase db = dm.local();
     const bool transaction = db.transaction();
     try {
-        for (const JsonView& order : orders) {
+        for (PreparedOrder& order : batch.orders) {
             if (progress.step)
                 progress.step();
-            rows.append(writer.write(order));
+            rows.append(writer.write(std::move(order)));
+        }
+        if (batch.error) {
+            if (progress.step)
+                progress.step();
+            std::rethrow_exception(batch.error);
         }
     } catch (...) {
         if (transaction && !db.commit())
@@ -511,16 +572,18 @@ QString OrderRetrieval::deviceText(const QString& userAgent) {
 
 QList<WorkingOrderRow> OrderRetrieval::store(const QByteArray& ordersJson,
                                              const RetrievalProgress& progress) {
-    const JsonDocument document = JsonDocument::parse(ordersJson);
-    const JsonView orders = document.root();
+    RelayClient::OrderBatch batch;
+    batch.document = std::make_shared<const JsonDocument>(JsonDocument::parse(ordersJson));
+    const JsonView orders = batch.document->root();
     if (!orders.isArray())
         throw Error(QStringLiteral("The answer is not a list of orders."));
-    QList<JsonView> list;
     for (const JsonView order : orders.elements())
-        list.append(order);
-    const std::unique_ptr<OrderWriter> writer = makeWriter(m_dm);
+        batch.orders.append(order);
+    OrderPreparer preparer = makePreparer(m_dm);
+    OrderWriter writer(m_dm);
+    PreparedBatch prepared = prepareBatch(preparer, std::move(batch));
     QList<WorkingOrderRow> rows;
-    writeBatch(m_dm, *writer, list, rows, progress);
+    writeBatch(m_dm, writer, prepared, rows, progress);
     return rows;
 }
 
@@ -539,7 +602,8 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
         SchemaInstaller(sql).installCopyTables(m_dm.accounting());
         execBatch(m_dm.accounting(), sql.statement(QStringLiteral("accounting_clear_working_tables")));
     }
-    const std::unique_ptr<OrderWriter> writer = makeWriter(m_dm);
+    OrderWriter writer(m_dm);
+    OrderPreparer preparer = makePreparer(m_dm);
     for (int i = 0; i < 5; ++i) // client set-up steps, as the loading window has always shown them
         step();
 
@@ -548,7 +612,7 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
     struct Handover {
         QMutex mutex;
         QWaitCondition changed;
-        std::deque<RelayClient::OrderBatch> pages;
+        std::deque<PreparedBatch> pages;
         bool done = false;
         bool stop = false; // the writer failed: the download ends after the request in flight
         std::exception_ptr error;
@@ -556,16 +620,21 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
     auto handover = std::make_shared<Handover>();
     const ShopAccess shop = m_shop;
     const QString relayUrl = m_relayUrl;
-    std::unique_ptr<QThread> download(QThread::create([handover, shop, relayUrl] {
+    // The download's thread also reads and converts each answer's orders, so that this thread only writes.
+    std::unique_ptr<QThread> download(QThread::create([handover, shop, relayUrl, preparer]() mutable {
         try {
             RelayClient(relayUrl, shop.network)
                 .fetchProcessingOrderBatches(
                     shop.key, shop.secret, shop.website, [&](RelayClient::OrderBatch orders) {
+                        PreparedBatch batch = prepareBatch(preparer, std::move(orders));
+                        const bool failed = bool(batch.error);
                         QMutexLocker lock(&handover->mutex);
                         if (handover->stop)
                             throw Error(QStringLiteral("The retrieval was stopped."));
-                        handover->pages.push_back(std::move(orders));
+                        handover->pages.push_back(std::move(batch));
                         handover->changed.wakeAll();
+                        if (failed) // the writer raises it after writing the orders before it
+                            throw Error(QStringLiteral("The retrieval was stopped."));
                     });
         } catch (...) {
             QMutexLocker lock(&handover->mutex);
@@ -586,7 +655,7 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
 
     WorkingOrders result;
     for (;;) {
-        RelayClient::OrderBatch page;
+        PreparedBatch page;
         {
             QMutexLocker lock(&handover->mutex);
             while (handover->pages.empty() && !handover->done) {
@@ -607,7 +676,7 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
             page = std::move(handover->pages.front());
             handover->pages.pop_front();
         }
-        writeBatch(m_dm, *writer, page.orders, result.rows, progress);
+        writeBatch(m_dm, writer, page, result.rows, progress);
     }
 
     if (integrated) {
