@@ -497,6 +497,61 @@ WorkingOrderRow OrderWriter::write(PreparedOrder&& order) {
     return std::move(order.row);
 }
 
+// Pages handed from one thread to the next, in order. The giving side ends with finish() (with the fault
+// that ended it, if any); the taking side with stop(), after which put() raises so the giver ends too.
+template <typename T> class Handover {
+public:
+    void put(T item) {
+        QMutexLocker lock(&m_mutex);
+        if (m_stopped)
+            throw Error(QStringLiteral("The retrieval was stopped."));
+        m_items.push_back(std::move(item));
+        m_changed.wakeAll();
+    }
+    void finish(std::exception_ptr error = nullptr) {
+        QMutexLocker lock(&m_mutex);
+        m_error = error;
+        m_finished = true;
+        m_changed.wakeAll();
+    }
+    void stop() {
+        QMutexLocker lock(&m_mutex);
+        m_stopped = true;
+        m_changed.wakeAll();
+    }
+    // Waits for the next page: false when the giver finished and everything was taken (or the taker stopped);
+    // raises the giver's fault once everything before it was taken. `idle` runs about every 15 ms meanwhile.
+    bool take(T& out, const std::function<void()>& idle = {}) {
+        QMutexLocker lock(&m_mutex);
+        while (m_items.empty() && !m_finished && !m_stopped) {
+            if (idle) {
+                m_changed.wait(&m_mutex, 15);
+                lock.unlock();
+                idle();
+                lock.relock();
+            } else {
+                m_changed.wait(&m_mutex);
+            }
+        }
+        if (m_items.empty()) {
+            if (m_error && !m_stopped)
+                std::rethrow_exception(m_error);
+            return false;
+        }
+        out = std::move(m_items.front());
+        m_items.pop_front();
+        return true;
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_changed;
+    std::deque<T> m_items;
+    bool m_finished = false;
+    bool m_stopped = false;
+    std::exception_ptr m_error;
+};
+
 OrderPreparer makePreparer(DataModule& dm) {
     const TaxMode mode = taxMode(dm.settings().programWillProcessTax);
     return OrderPreparer(dm, mode,
@@ -607,77 +662,55 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
     for (int i = 0; i < 5; ++i) // client set-up steps, as the loading window has always shown them
         step();
 
-    // The download runs on a thread of its own and hands over each page as it arrives; this thread writes
-    // the pages it has meanwhile, so the writing hides behind the shop's answer time.
-    struct Handover {
-        QMutex mutex;
-        QWaitCondition changed;
-        std::deque<PreparedBatch> pages;
-        bool done = false;
-        bool stop = false; // the writer failed: the download ends after the request in flight
-        std::exception_ptr error;
-    };
-    auto handover = std::make_shared<Handover>();
+    // Three stages, each on a thread of its own, hand the pages on as they come: the download (which reads
+    // each answer and leaves out orders met before), the reading and converting of the orders, and, on this
+    // thread, the writing. So the download never waits for the program's own work, and on a fast connection
+    // that work is shared by two processors.
+    const auto downloaded = std::make_shared<Handover<RelayClient::OrderBatch>>();
+    const auto prepared = std::make_shared<Handover<PreparedBatch>>();
     const ShopAccess shop = m_shop;
     const QString relayUrl = m_relayUrl;
-    // The download's thread also reads and converts each answer's orders, so that this thread only writes.
-    std::unique_ptr<QThread> download(QThread::create([handover, shop, relayUrl, preparer]() mutable {
+    std::unique_ptr<QThread> download(QThread::create([downloaded, shop, relayUrl] {
         try {
             RelayClient(relayUrl, shop.network)
                 .fetchProcessingOrderBatches(
-                    shop.key, shop.secret, shop.website, [&](RelayClient::OrderBatch orders) {
-                        PreparedBatch batch = prepareBatch(preparer, std::move(orders));
-                        const bool failed = bool(batch.error);
-                        QMutexLocker lock(&handover->mutex);
-                        if (handover->stop)
-                            throw Error(QStringLiteral("The retrieval was stopped."));
-                        handover->pages.push_back(std::move(batch));
-                        handover->changed.wakeAll();
-                        if (failed) // the writer raises it after writing the orders before it
-                            throw Error(QStringLiteral("The retrieval was stopped."));
-                    });
+                    shop.key, shop.secret, shop.website,
+                    [&](RelayClient::OrderBatch orders) { downloaded->put(std::move(orders)); });
+            downloaded->finish();
         } catch (...) {
-            QMutexLocker lock(&handover->mutex);
-            handover->error = std::current_exception();
+            downloaded->finish(std::current_exception());
         }
-        QMutexLocker lock(&handover->mutex);
-        handover->done = true;
-        handover->changed.wakeAll();
+    }));
+    std::unique_ptr<QThread> convert(QThread::create([downloaded, prepared, preparer]() mutable {
+        try {
+            RelayClient::OrderBatch orders;
+            while (downloaded->take(orders)) {
+                PreparedBatch batch = prepareBatch(preparer, std::move(orders));
+                const bool failed = bool(batch.error);
+                prepared->put(std::move(batch));
+                if (failed) { // the writer raises it once the orders before it are written
+                    downloaded->stop();
+                    break;
+                }
+            }
+            prepared->finish();
+        } catch (...) {
+            prepared->finish(std::current_exception());
+        }
     }));
     download->start();
-    const auto finishDownload = qScopeGuard([&] {
-        {
-            QMutexLocker lock(&handover->mutex);
-            handover->stop = true;
-        }
+    convert->start();
+    const auto finishThreads = qScopeGuard([&] {
+        downloaded->stop();
+        prepared->stop();
+        convert->wait();
         download->wait();
     });
 
     WorkingOrders result;
-    for (;;) {
-        PreparedBatch page;
-        {
-            QMutexLocker lock(&handover->mutex);
-            while (handover->pages.empty() && !handover->done) {
-                if (progress.idle) {
-                    handover->changed.wait(&handover->mutex, 15);
-                    lock.unlock();
-                    progress.idle();
-                    lock.relock();
-                } else {
-                    handover->changed.wait(&handover->mutex);
-                }
-            }
-            if (handover->pages.empty()) {
-                if (handover->error)
-                    std::rethrow_exception(handover->error);
-                break;
-            }
-            page = std::move(handover->pages.front());
-            handover->pages.pop_front();
-        }
+    PreparedBatch page;
+    while (prepared->take(page, progress.idle))
         writeBatch(m_dm, writer, page, result.rows, progress);
-    }
 
     if (integrated) {
         if (m_dm.engine() == Engine::MsSql) {
