@@ -1,10 +1,15 @@
 // Renders the program's windows to PNG files with demo data, for review: quillerby-screenshots OUTDIR
+#include "analytics/monthlysaleschart.h"
+#include "analytics/statisticswindow.h"
 #include "app/aboutbox.h"
 #include "app/loadingwindow.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/theme.h"
+#include "common/error.h"
 #include "config/datamodule.h"
+#include "db/databasesetup.h"
+#include "db/sqlexec.h"
 #include "demoshop/demoshop.h"
 #include "orders/columndialog.h"
 #include "orders/orderlistmodel.h"
@@ -14,10 +19,8 @@
 #include "settings/databasepanel.h"
 #include "settings/settingswindow.h"
 #include "settings/taxespage.h"
+#include "store/ordersync.h"
 #include "store/productsync.h"
-#include "db/databasesetup.h"
-#include "db/sqlexec.h"
-#include "common/error.h"
 #include "widgets/prompter.h"
 #include "widgets/windowregistry.h"
 
@@ -81,14 +84,16 @@ int main(int argc, char** argv) {
     applyTheme(app);
 
     QTemporaryDir home;
-    DataModule dm(AppPaths::fromFolders(home.path() + QStringLiteral("/config"), home.path() + QStringLiteral("/Documents")));
+    DataModule dm(AppPaths::fromFolders(home.path() + QStringLiteral("/config"),
+                                        home.path() + QStringLiteral("/Documents")));
     SilentPrompter prompter;
     ConnectionParams p;
     p.engine = Engine::Sqlite;
     dm.saveConnectionParams(p);
     dm.loadConnectionParams(p);
-    if (!testConnection(dm, p, true, [](NoticeKind, const QString& t) { QTextStream(stderr) << t << Qt::endl; })
-             .succeeded)
+    if (!testConnection(dm, p, true, [](NoticeKind, const QString& t) {
+             QTextStream(stderr) << t << Qt::endl;
+         }).succeeded)
         return 1;
     prepareDataModule(dm, prompter, SettingsRunner());
 
@@ -116,8 +121,9 @@ int main(int argc, char** argv) {
 
     // The settings window's three pages.
     {
-        execSql(dm.local(), QStringLiteral("insert into taxes000 (TaxeName, Rate, Priority, compound, shipping) values "
-                                           "('VAT', 15, 1, 0, 1), ('City tax', 2.5, 2, 1, 0)"));
+        execSql(dm.local(),
+                QStringLiteral("insert into taxes000 (TaxeName, Rate, Priority, compound, shipping) values "
+                               "('VAT', 15, 1, 0, 1), ('City tax', 2.5, 2, 1, 0)"));
         SettingsWindow settings(dm, prompter, false);
         settings.show();
         QApplication::processEvents();
@@ -182,6 +188,34 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         ok &= saveOver(w, &dialog, out + QStringLiteral("/column-dialog.png"));
         dialog.close();
+        window->discard();
+        QApplication::processEvents();
+    }
+
+    // The statistics window over the demo shop's order history, one value mark shown.
+    {
+        try {
+            OrderSync(dm, access).run({});
+        } catch (const Error& e) {
+            QTextStream(stderr) << "order sync: " << e.message() << Qt::endl;
+            return 1;
+        }
+        w->resize(1400, 860);
+        StatisticsWindow* statistics = w->openStatistics(true);
+        statistics->progressBar()->setValue(900);
+        QApplication::processEvents();
+        MonthlySalesChart* chart = statistics->monthlyChart();
+        if (chart->seriesCount() > 0 && chart->barCount() > 0) {
+            int bar = chart->barCount() - 1;
+            while (bar > 0 && chart->value(0, bar) <= 0)
+                --bar;
+            QMouseEvent move(QEvent::MouseMove, chart->barRect(0, bar).center(),
+                             chart->viewport()->mapToGlobal(chart->barRect(0, bar).center()), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(chart->viewport(), &move);
+        }
+        QApplication::processEvents();
+        ok &= save(w, out + QStringLiteral("/statistics-window.png"));
     }
     return ok ? 0 : 1;
 }

@@ -1,17 +1,18 @@
 #include "app/mainwindow.h"
 
+#include "analytics/statisticswindow.h"
 #include "app/aboutbox.h"
 #include "app/loadingwindow.h"
-#include "orders/orderretrieval.h"
-#include "orders/processedorderswindow.h"
 #include "common/error.h"
 #include "config/datamodule.h"
 #include "db/sqlexec.h"
+#include "orders/orderretrieval.h"
+#include "orders/processedorderswindow.h"
 #include "settings/settingswindow.h"
 #include "store/ordersync.h"
-#include "widgets/operationgate.h"
 #include "store/storetest.h"
 #include "widgets/links.h"
+#include "widgets/operationgate.h"
 #include "widgets/prompter.h"
 #include "widgets/windowregistry.h"
 
@@ -25,8 +26,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace quillerby {
@@ -67,6 +68,8 @@ MainWindow::MainWindow(DataModule& dm, Prompter& prompter, WindowRegistry& regis
     buildActions();
     buildMenus();
     buildToolBar();
+    // The statistics window is the frame's home view: it comes back whenever the processing ends.
+    connect(this, &MainWindow::processingOrdersClosed, this, [this] { openStatistics(true); });
 
     // Nothing that starts another long operation, or changes the database under one, while one runs.
     connect(&m_gate, &OperationGate::busyChanged, this, [this](bool busy) {
@@ -97,14 +100,18 @@ void MainWindow::buildActions() {
     auto* sync = makeAction("AcSynchAll", tr("Synch All Orders"), true);
     sync->setIcon(QIcon(QStringLiteral(":/icons/sync-orders.svg")));
     connect(sync, &QAction::triggered, this, &MainWindow::synchronizeOrders);
-    makeAction("AcCustomerList", tr("Customer List"), false)->setIcon(QIcon(QStringLiteral(":/icons/customers.svg")));
-    makeAction("AcAnalytics", tr("Analytics"), false)->setIcon(QIcon(QStringLiteral(":/icons/analytics.svg")));
+    makeAction("AcCustomerList", tr("Customer List"), false)
+        ->setIcon(QIcon(QStringLiteral(":/icons/customers.svg")));
+    auto* analytics = makeAction("AcAnalytics", tr("Analytics"), true);
+    analytics->setIcon(QIcon(QStringLiteral(":/icons/analytics.svg")));
+    connect(analytics, &QAction::triggered, this, &MainWindow::showAnalytics);
     auto* settings = makeAction("AcDatabaseSetting", tr("Program Setting"), true);
     settings->setIcon(QIcon(QStringLiteral(":/icons/settings.svg")));
     connect(settings, &QAction::triggered, this, &MainWindow::openSettings);
     auto* docs = makeAction("AcDocumentation", tr("Documentation"), true);
     docs->setIcon(QIcon(QStringLiteral(":/icons/documentation.svg")));
-    connect(docs, &QAction::triggered, this, [this] { m_prompter.openUrl(guideUrl(QStringLiteral("/guide"))); });
+    connect(docs, &QAction::triggered, this,
+            [this] { m_prompter.openUrl(guideUrl(QStringLiteral("/guide"))); });
     auto* general = makeAction("Acgeneral", tr("General Statics"), true);
     connect(general, &QAction::triggered, this,
             [this] { m_prompter.openUrl(guideUrl(QStringLiteral("/guide#general-statics"))); });
@@ -148,9 +155,10 @@ void MainWindow::synchronizeOrders() {
     m_progress->setValue(0);
     progressStep();
     progressStep();
-    if (m_prompter.confirm(tr("This process takes some time to fetch orders\r from your online store do you want to "
-                              "continue? \r Click Yes to continue or No to cancel the process"),
-                           PromptButtons::YesNo, this) != PromptAnswer::Yes)
+    if (m_prompter.confirm(
+            tr("This process takes some time to fetch orders\r from your online store do you want to "
+               "continue? \r Click Yes to continue or No to cancel the process"),
+            PromptButtons::YesNo, this) != PromptAnswer::Yes)
         return;
     progressStep();
     progressStep();
@@ -160,10 +168,14 @@ void MainWindow::synchronizeOrders() {
         progress.setMaximum = [this](int total) {
             m_progress->setMaximum(qMax(1, total));
             m_progress->setValue(0);
+            if (StatisticsWindow* statistics = currentStatistics())
+                statistics->progressBar()->setMaximum(qMax(1, total));
             QCoreApplication::processEvents();
         };
         progress.step = [this] { progressStep(); };
-        progress.pageDone = [this](int orders) { m_progress->setValue(qMin(m_progress->maximum(), m_progress->value() + orders)); };
+        progress.pageDone = [this](int orders) {
+            m_progress->setValue(qMin(m_progress->maximum(), m_progress->value() + orders));
+        };
         progress.idle = [] { QCoreApplication::processEvents(); };
         // The shop asked us to wait: the progress bar says so until it is asked again.
         progress.notice = [this](const QString& text) {
@@ -174,13 +186,28 @@ void MainWindow::synchronizeOrders() {
         m_progress->setTextVisible(false);
         if (r.upToDate) {
             m_prompter.information(tr("Your data is up to date"), this);
+            // The statistics lists are read again; the status figures are not.
+            if (StatisticsWindow* statistics = currentStatistics())
+                statistics->refreshLists();
             return;
         }
+        if (StatisticsWindow* statistics = currentStatistics()) {
+            statistics->enableDetailButtons();
+            statistics->refreshStatusFigures();
+        }
+        progressStep();
+        if (StatisticsWindow* statistics = currentStatistics())
+            statistics->refreshLists();
         m_prompter.information(tr("Orders have been successfully fetched from the online store"), this);
         m_progress->setValue(0);
+        if (StatisticsWindow* statistics = currentStatistics())
+            statistics->progressBar()->setValue(0);
         emit ordersChanged();
     } catch (const Error& e) {
         m_progress->setTextVisible(false);
+        // What was written before the failure shows in the lists before the error is told.
+        if (StatisticsWindow* statistics = currentStatistics())
+            statistics->refreshLists();
         m_prompter.error(e.message(), this);
         emit ordersChanged();
     }
@@ -233,7 +260,9 @@ void MainWindow::openProcessingOrders() {
     QCoreApplication::processEvents();
 }
 
-void MainWindow::setAboutBox(AboutBox* about) { m_about = about; }
+void MainWindow::setAboutBox(AboutBox* about) {
+    m_about = about;
+}
 
 QAction* MainWindow::action(const QString& objectName) const {
     return findChild<QAction*>(objectName, Qt::FindDirectChildrenOnly);
@@ -325,7 +354,39 @@ void MainWindow::loadStartupValues() {
 }
 
 void MainWindow::afterShown() {
-    // The statistics window, the frame's home view, opens here once it is part of the build.
+    if (m_dm.configExists())
+        openStatistics(true);
+}
+
+StatisticsWindow* MainWindow::currentStatistics() const {
+    return qobject_cast<StatisticsWindow*>(m_currentStatistics.data());
+}
+
+StatisticsWindow* MainWindow::openStatistics(bool ownedByApplication) {
+    auto* window = new StatisticsWindow(m_dm, m_prompter, m_cs, action(QStringLiteral("AcSalesByPayment")));
+    m_registry.add(window, ownedByApplication ? WindowOwner::Application : WindowOwner::MainWindow);
+    setCurrentStatistics(window);
+    QMdiSubWindow* sub =
+        m_mdi->addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The sub-window goes with the window it holds.
+    connect(window, &QObject::destroyed, sub, [sub] { sub->close(); });
+    emit statisticsOpened(window);
+    sub->showMaximized();
+    return window;
+}
+
+void MainWindow::showAnalytics() {
+    if (m_products)
+        m_products->hide();
+    if (QWidget* customers = m_registry.find(QStringLiteral("form8")))
+        customers->hide();
+    if (QWidget* processed = m_registry.find(QStringLiteral("form2"))) {
+        processed->close();
+        return;
+    }
+    openStatistics(false);
 }
 
 void MainWindow::progressStep() {

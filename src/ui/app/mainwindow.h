@@ -18,6 +18,7 @@ class Prompter;
 struct ShopAccess;
 class WindowRegistry;
 class AboutBox;
+class StatisticsWindow;
 
 // The frame window: toolbar, menus, MDI area, the progress bar along the bottom, the shop credentials and
 // the default invoice template read at creation.
@@ -60,12 +61,21 @@ public:
     void progressStep();
     // The statistics window that progress steps advance (replaced by each new one).
     void setCurrentStatistics(QWidget* window) { m_currentStatistics = window; }
+    // A new statistics window, maximised in the frame, made the current one. Owned by the application
+    // (found by name) or by the main window ("Analytics").
+    StatisticsWindow* openStatistics(bool ownedByApplication);
+    // "Analytics": hides the customer list and the products window; closes the processed-orders window
+    // (whose closing opens the statistics window) or else opens a new statistics window.
+    void showAnalytics();
+    StatisticsWindow* currentStatistics() const;
 
 signals:
     // The order history changed (a synchronisation wrote to it).
     void ordersChanged();
     // The processed-orders window was closed by the user (the home view opens again).
     void processingOrdersClosed();
+    // A statistics window was created (for windows that add to it, such as its reports).
+    void statisticsOpened(StatisticsWindow* window);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

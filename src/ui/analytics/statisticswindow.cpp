@@ -1,0 +1,560 @@
+#include "analytics/statisticswindow.h"
+
+#include "analytics/monthlysaleschart.h"
+#include "common/error.h"
+#include "config/datamodule.h"
+#include "report/export/tableexport.h"
+#include "widgets/gridlinedelegate.h"
+#include "widgets/pie3dwidget.h"
+#include "widgets/prompter.h"
+
+#include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLegend>
+#include <QLocale>
+#include <QMenu>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace quillerby {
+
+namespace {
+
+QLabel* heading(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.1);
+    l->setFont(f);
+    return l;
+}
+
+QFrame* card(QWidget* parent) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(QStringLiteral("DashboardCard"));
+    f->setFrameShape(QFrame::StyledPanel);
+    f->setStyleSheet(QStringLiteral("QFrame#DashboardCard { background: palette(base); border: 1px solid "
+                                    "palette(mid); border-radius: 4px; }"));
+    return f;
+}
+
+// Columns wide enough for their headers and typical values (`samples`: characters per column but the
+// last); the last column takes what is left. (Sizing to the contents would measure every row of a list
+// that can hold tens of thousands.)
+void sizeColumns(QTreeWidget* list, const QList<int>& samples) {
+    QHeaderView* header = list->header();
+    QFont headerFont = header->font();
+    headerFont.setBold(true); // some styles draw header texts bold
+    const QFontMetrics fm(headerFont);
+    header->setStretchLastSection(true);
+    for (int c = 0; c + 1 < list->columnCount(); ++c) {
+        const int text = fm.horizontalAdvance(list->headerItem()->text(c)) + 20;
+        const int sample = fm.horizontalAdvance(QString(samples.value(c), QLatin1Char('0'))) + 16;
+        header->resizeSection(c, qMax(text, sample));
+    }
+}
+
+QTreeWidget* customerList(const char* name, const QStringList& headers, QWidget* parent) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setHeaderLabels(headers);
+    list->setRootIsDecorated(false);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setUniformRowHeights(true);
+    list->setAlternatingRowColors(true);
+    list->setItemDelegate(new GridLineDelegate(list));
+    return list;
+}
+
+} // namespace
+
+// The payment-method chart shows only its legend, which takes the whole chart below the title.
+class PaymentLegendView : public QChartView {
+public:
+    explicit PaymentLegendView(QWidget* parent) : QChartView(parent) {
+        chart()->legend()->detachFromChart();
+        chart()->legend()->setAlignment(Qt::AlignLeft);
+        chart()->legend()->setBackgroundVisible(false);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QChartView::resizeEvent(event);
+        const QRectF area = chart()->rect();
+        const qreal titleHeight = QFontMetricsF(chart()->titleFont()).height() + 10;
+        chart()->legend()->setGeometry(QRectF(area.left() + 6, area.top() + titleHeight, area.width() - 12,
+                                              area.height() - titleHeight - 4));
+        chart()->legend()->update();
+    }
+};
+
+StatisticsWindow::StatisticsWindow(DataModule& dm, Prompter& prompter, QString consumerSecret,
+                                   QAction* salesByPayment, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_prompter(prompter), m_cs(std::move(consumerSecret)),
+      m_queries(dm.local(), dm.catalogue()), m_now([] { return QDateTime::currentDateTime(); }) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(tr("General Static"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1293, 633);
+    buildLayout(salesByPayment);
+    // Nothing is read before the program is set up.
+    if (m_dm.configExists())
+        load();
+}
+
+void StatisticsWindow::buildLayout(QAction* salesByPayment) {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 4);
+    root->setSpacing(6);
+    root->addWidget(buildRangeBar());
+
+    // Top row: monthly sales, sales by city, top products.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    {
+        QFrame* box = card(this);
+        auto* l = new QVBoxLayout(box);
+        l->setContentsMargins(2, 2, 2, 2);
+        m_monthly = new MonthlySalesChart(box);
+        m_monthly->setObjectName(QStringLiteral("DBChart1"));
+        l->addWidget(m_monthly, 1);
+        m_moreDetails = new QPushButton(tr("More Details"), box);
+        m_moreDetails->setObjectName(QStringLiteral("Button2"));
+        m_moreDetails->setEnabled(false);
+        connect(m_moreDetails, &QPushButton::clicked, this, &StatisticsWindow::monthlyReportRequested);
+        l->addWidget(m_moreDetails, 0, Qt::AlignRight);
+        top->addWidget(box, 6);
+    }
+    {
+        QFrame* box = card(this);
+        auto* l = new QVBoxLayout(box);
+        l->setContentsMargins(2, 2, 2, 2);
+        m_cities = new Pie3DWidget(tr("Sales By Cities"), box);
+        m_cities->setObjectName(QStringLiteral("DBChart2"));
+        m_cities->setMaximumSlices(10);
+        m_cities->setValueFormatter([this](double v) { return m_dm.formatAmount(v); });
+        l->addWidget(m_cities);
+        top->addWidget(box, 4);
+    }
+    {
+        QFrame* box = card(this);
+        auto* l = new QVBoxLayout(box);
+        l->setContentsMargins(2, 2, 2, 2);
+        m_products = new QChartView(box);
+        m_products->setObjectName(QStringLiteral("DBChart3"));
+        m_products->setRenderHint(QPainter::Antialiasing);
+        m_products->chart()->setTitle(tr("Top Products"));
+        m_products->chart()->legend()->hide();
+        m_products->chart()->setMargins(QMargins(2, 2, 2, 2));
+        // Every item has its bar; the chart grows with them and scrolls.
+        m_productsScroll = new QScrollArea(box);
+        m_productsScroll->setWidget(m_products);
+        m_productsScroll->setWidgetResizable(true);
+        m_productsScroll->setFrameShape(QFrame::NoFrame);
+        m_productsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        l->addWidget(m_productsScroll, 1);
+        m_moreDetail = new QPushButton(tr("More Detail"), box);
+        m_moreDetail->setObjectName(QStringLiteral("Button4"));
+        m_moreDetail->setEnabled(false);
+        connect(m_moreDetail, &QPushButton::clicked, this, &StatisticsWindow::bestSellingReportRequested);
+        l->addWidget(m_moreDetail, 0, Qt::AlignLeft);
+        top->addWidget(box, 5);
+    }
+    root->addLayout(top, 11);
+
+    // Second row: order summary with payment methods, returning customers, lapsed customers, top devices.
+    auto* second = new QHBoxLayout;
+    second->setSpacing(6);
+    {
+        QFrame* box = card(this);
+        auto* l = new QVBoxLayout(box);
+        l->setContentsMargins(6, 4, 6, 4);
+        l->setSpacing(2);
+        l->addWidget(heading(tr("Orders Summary"), box));
+        auto* summary = new QFrame(box);
+        summary->setObjectName(QStringLiteral("Panel1"));
+        summary->setFrameShape(QFrame::Box);
+        summary->setStyleSheet(QStringLiteral("QFrame#Panel1 { border: 1px solid palette(mid); }"));
+        auto* grid = new QGridLayout(summary);
+        grid->setContentsMargins(8, 4, 8, 4);
+        grid->setVerticalSpacing(0);
+        const auto line = [&](int row, const QString& caption, const char* countName, const char* totalName,
+                              QLabel*& count, QLabel*& total, const QColor& colour) {
+            auto* c = new QLabel(caption, summary);
+            QFont bold = c->font();
+            bold.setBold(true);
+            c->setFont(bold);
+            grid->addWidget(c, row * 2, 0);
+            count = new QLabel(QStringLiteral("0"), summary);
+            count->setObjectName(QLatin1String(countName));
+            count->setFont(bold);
+            count->setStyleSheet(QStringLiteral("color: %1").arg(colour.name()));
+            grid->addWidget(count, row * 2, 1);
+            total = new QLabel(QStringLiteral("0"), summary);
+            total->setObjectName(QLatin1String(totalName));
+            total->setAlignment(Qt::AlignCenter);
+            total->setStyleSheet(QStringLiteral("color: %1").arg(colour.darker(120).name()));
+            grid->addWidget(total, row * 2 + 1, 0, 1, 2);
+        };
+        line(0, tr("Completed Orders:"), "CompletedCount", "CompletedTotal", m_completedCount,
+             m_completedTotal, QColor(0x2e, 0x7d, 0x32));
+        line(1, tr("Cancelled Orders:"), "CancelledCount", "CancelledTotal", m_cancelledCount,
+             m_cancelledTotal, QColor(0x8d, 0x6e, 0x00));
+        line(2, tr("Failed Orders:"), "FailedCount", "FailedTotal", m_failedCount, m_failedTotal,
+             QColor(0xc6, 0x28, 0x28));
+        grid->setColumnStretch(1, 1);
+        l->addWidget(summary);
+        m_payments = new PaymentLegendView(box);
+        m_payments->setObjectName(QStringLiteral("DBChart5"));
+        m_payments->setRenderHint(QPainter::Antialiasing);
+        m_payments->chart()->setTitle(tr("Payment Method"));
+        m_payments->chart()->setMargins(QMargins(0, 0, 0, 0));
+        m_payments->chart()->setBackgroundVisible(false);
+        m_payments->setMinimumHeight(90);
+        l->addWidget(m_payments, 1);
+        auto* payment = new QToolButton(box);
+        payment->setObjectName(QStringLiteral("PaymentMethodButton"));
+        payment->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        if (salesByPayment)
+            payment->setDefaultAction(salesByPayment);
+        else {
+            payment->setText(tr("Sales By Payment Method"));
+            payment->setEnabled(false);
+        }
+        l->addWidget(payment, 0, Qt::AlignRight);
+        second->addWidget(box, 3);
+    }
+    const auto listCard = [this](QWidget* header, QTreeWidget* list) {
+        QFrame* box = card(this);
+        auto* l = new QVBoxLayout(box);
+        l->setContentsMargins(6, 4, 6, 6);
+        l->setSpacing(4);
+        auto* bar = new QHBoxLayout;
+        bar->addWidget(header, 1);
+        auto* exportButton = new QToolButton(box);
+        exportButton->setObjectName(list->objectName() + QStringLiteral("Export"));
+        exportButton->setText(tr("Export"));
+        exportButton->setToolTip(tr("Save this list as a CSV or Excel file"));
+        connect(exportButton, &QToolButton::clicked, this, [this, list] { chooseExport(list); });
+        bar->addWidget(exportButton, 0, Qt::AlignTop);
+        l->addLayout(bar);
+        list->setParent(box);
+        l->addWidget(list, 1);
+        return box;
+    };
+    m_returning = customerList("ListView1", {tr("Customer Name"), tr("Orders No"), tr("Total")}, this);
+    sizeColumns(m_returning, {14, 3});
+    second->addWidget(listCard(heading(tr("Returning Customer"), this), m_returning), 5);
+    m_lapsed = customerList(
+        "ListView2",
+        {tr("Customer Name"), tr(" Last Date Purchased"), tr("Orders No"), tr("Total"), tr("Mobile")}, this);
+    sizeColumns(m_lapsed, {16, 13, 3, 9});
+    auto* notice =
+        new QLabel(tr("Please consider that the following valuable customers  have not purchased from your") +
+                       QLatin1Char('\n') + tr(" store for more than 45 Days."),
+                   this);
+    notice->setObjectName(QStringLiteral("Label8"));
+    notice->setStyleSheet(QStringLiteral("color: #9a3412; font-weight: bold"));
+    second->addWidget(listCard(notice, m_lapsed), 7);
+    {
+        QFrame* box = card(this);
+        auto* l = new QVBoxLayout(box);
+        l->setContentsMargins(2, 2, 2, 2);
+        m_devices = new Pie3DWidget(tr("Top Device"), box);
+        m_devices->setObjectName(QStringLiteral("DBChart4"));
+        l->addWidget(m_devices);
+        second->addWidget(box, 3);
+    }
+    root->addLayout(second, 10);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setRange(0, 2800);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(14);
+    root->addWidget(m_progress);
+}
+
+QWidget* StatisticsWindow::buildRangeBar() {
+    auto* bar = new QWidget(this);
+    auto* l = new QHBoxLayout(bar);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new QLabel(tr("Period:"), bar));
+    m_period = new QComboBox(bar);
+    m_period->setObjectName(QStringLiteral("PeriodBox"));
+    m_period->addItem(tr("All"), int(DateRange::Preset::All));
+    m_period->addItem(tr("Last 30 days"), int(DateRange::Preset::Last30Days));
+    m_period->addItem(tr("This year"), int(DateRange::Preset::ThisYear));
+    m_period->addItem(tr("Last year"), int(DateRange::Preset::LastYear));
+    m_period->addItem(tr("Custom range"), int(DateRange::Preset::Custom));
+    l->addWidget(m_period);
+    l->addSpacing(8);
+    l->addWidget(new QLabel(tr("From:"), bar));
+    m_from = new QDateEdit(bar);
+    m_from->setObjectName(QStringLiteral("FromDate"));
+    m_from->setCalendarPopup(true);
+    m_from->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    l->addWidget(m_from);
+    l->addWidget(new QLabel(tr("To:"), bar));
+    m_to = new QDateEdit(bar);
+    m_to->setObjectName(QStringLiteral("ToDate"));
+    m_to->setCalendarPopup(true);
+    m_to->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    l->addWidget(m_to);
+    l->addStretch(1);
+    const QDate today = QDate::currentDate();
+    m_from->setDate(today.addDays(-29));
+    m_to->setDate(today);
+    m_from->setEnabled(false);
+    m_to->setEnabled(false);
+    connect(m_period, &QComboBox::activated, this, &StatisticsWindow::periodChosen);
+    connect(m_from, &QDateEdit::editingFinished, this, &StatisticsWindow::periodChosen);
+    connect(m_to, &QDateEdit::editingFinished, this, &StatisticsWindow::periodChosen);
+    return bar;
+}
+
+void StatisticsWindow::periodChosen() {
+    const auto preset = DateRange::Preset(m_period->currentData().toInt());
+    const bool custom = preset == DateRange::Preset::Custom;
+    m_from->setEnabled(custom);
+    m_to->setEnabled(custom);
+    DateRange r;
+    if (custom) {
+        QDate first = m_from->date(), last = m_to->date();
+        if (last < first)
+            std::swap(first, last);
+        r = DateRange::days(first, last);
+    } else {
+        r = DateRange::preset(preset, m_now());
+        if (!r.all) {
+            m_from->setDate(r.from.date());
+            m_to->setDate(r.to.date().addDays(-1));
+        }
+    }
+    setRange(r);
+}
+
+void StatisticsWindow::setRange(const DateRange& range) {
+    m_range = range;
+    if (m_dm.configExists())
+        load();
+}
+
+QString StatisticsWindow::plainNumber(double v) const {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(v, 'g', 15);
+}
+
+void StatisticsWindow::load() {
+    try {
+        const int orders = m_queries.orderCount(m_range);
+        if (orders > 0) {
+            m_hasOrders = true;
+            enableDetailButtons();
+        }
+        m_monthly->setSales(orders > 0 ? m_queries.monthlySales(m_range) : MonthlySales{});
+        fillCharts();
+        fillCustomers();
+        fillLapsed();
+        refreshStatusFigures();
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+    }
+}
+
+void StatisticsWindow::enableDetailButtons() {
+    m_moreDetails->setEnabled(true);
+    m_moreDetail->setEnabled(true);
+}
+
+void StatisticsWindow::refreshLists() {
+    try {
+        fillCustomers();
+        fillCharts();
+        fillLapsed();
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+    }
+}
+
+void StatisticsWindow::fillCharts() {
+    QList<Pie3DWidget::Slice> cities;
+    for (const LabelValue& v : m_queries.salesByCity(m_range))
+        cities.append({v.label, v.value});
+    m_cities->setSlices(cities);
+    fillTopProducts(m_queries.topProducts(m_range));
+    QList<Pie3DWidget::Slice> devices;
+    for (const LabelValue& v : m_queries.topDevices(m_range))
+        devices.append({v.label, v.value});
+    m_devices->setSlices(devices);
+    fillPayments(m_queries.paymentMethods(m_range));
+}
+
+void StatisticsWindow::fillTopProducts(const QList<TopProduct>& rows) {
+    QChart* chart = m_products->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes())
+        chart->removeAxis(axis);
+    // Bars run from the top, largest first: the category axis lists bottom-up, so the rows go in reversed.
+    auto* series = new QHorizontalBarSeries(chart);
+    series->setObjectName(QStringLiteral("TopProductsSeries"));
+    auto* set = new QBarSet(tr("QTY"), series);
+    set->setColor(QColor(0x3b, 0x7d, 0xd8));
+    set->setBorderColor(QColor(0x2a, 0x5c, 0xa3));
+    set->setLabelColor(palette().color(QPalette::WindowText));
+    QStringList items;
+    double top = 0;
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        set->append(it->qty);
+        // Long names are shortened here: the axis would otherwise cut every label to "...".
+        const QString name = it->item.isEmpty() ? QStringLiteral(" ") : it->item;
+        items << (name.size() > 24 ? name.left(22) + QChar(0x2026) : name);
+        top = qMax(top, it->qty);
+    }
+    series->append(set);
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setBarWidth(0.7);
+    chart->addSeries(series);
+    auto* itemAxis = new QBarCategoryAxis(chart);
+    itemAxis->append(items);
+    itemAxis->setTruncateLabels(false);
+    chart->addAxis(itemAxis, Qt::AlignLeft);
+    series->attachAxis(itemAxis);
+    auto* qtyAxis = new QValueAxis(chart);
+    qtyAxis->setRange(0, top > 0 ? top * 1.15 : 1);
+    qtyAxis->setLabelFormat(QStringLiteral("%.0f"));
+    qtyAxis->applyNiceNumbers();
+    chart->addAxis(qtyAxis, Qt::AlignBottom);
+    series->attachAxis(qtyAxis);
+    m_products->setMinimumHeight(qMax(120, int(rows.size()) * 20 + 70));
+}
+
+void StatisticsWindow::fillPayments(const QList<LabelValue>& rows) {
+    QChart* chart = m_payments->chart();
+    chart->removeAllSeries();
+    // Only the legend shows: the pie has no size; each line carries its slice's colour.
+    auto* pie = new QPieSeries(chart);
+    pie->setObjectName(QStringLiteral("PaymentSeries"));
+    pie->setPieSize(0.0);
+    for (int i = 0; i < rows.size(); ++i) {
+        QPieSlice* slice = pie->append((rows[i].label.isEmpty() ? tr("(none)") : rows[i].label) +
+                                           QStringLiteral("  ") + QLocale().toString(qRound64(rows[i].value)),
+                                       rows[i].value);
+        slice->setColor(Pie3DWidget::sliceColor(i));
+        slice->setBorderColor(Pie3DWidget::sliceColor(i).darker(130));
+    }
+    chart->addSeries(pie);
+}
+
+void StatisticsWindow::fillCustomers() {
+    m_returning->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const CustomerFigure& c : m_queries.returningCustomers(m_range)) {
+        auto* item = new QTreeWidgetItem({c.name, QLocale().toString(c.orders), plainNumber(c.total)});
+        item->setData(1, Qt::UserRole, c.orders);
+        item->setData(2, Qt::UserRole, c.total);
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        items << item;
+    }
+    m_returning->addTopLevelItems(items);
+}
+
+void StatisticsWindow::fillLapsed() {
+    m_lapsed->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const CustomerFigure& c : m_queries.lapsedCustomers(m_range)) {
+        auto* item = new QTreeWidgetItem(
+            {c.name, c.since, QLocale().toString(c.orders), plainNumber(c.total), c.mobile});
+        item->setData(2, Qt::UserRole, c.orders);
+        item->setData(3, Qt::UserRole, c.total);
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        items << item;
+    }
+    m_lapsed->addTopLevelItems(items);
+}
+
+void StatisticsWindow::refreshStatusFigures() {
+    try {
+        const QList<StatusFigure> rows = m_queries.statusSummary(m_range);
+        const QString currency = m_queries.currency(m_cs);
+        // A period without orders of a status shows "0" again.
+        for (QLabel* l : {m_completedCount, m_completedTotal, m_cancelledCount, m_cancelledTotal,
+                          m_failedCount, m_failedTotal})
+            l->setText(QStringLiteral("0"));
+        for (const StatusFigure& s : rows) {
+            QLabel* count = nullptr;
+            QLabel* total = nullptr;
+            if (s.status == QLatin1String("completed")) {
+                count = m_completedCount;
+                total = m_completedTotal;
+            } else if (s.status == QLatin1String("cancelled")) {
+                count = m_cancelledCount;
+                total = m_cancelledTotal;
+            } else if (s.status == QLatin1String("failed")) {
+                count = m_failedCount;
+                total = m_failedTotal;
+            } else {
+                continue;
+            }
+            count->setText(QString::number(s.orders));
+            total->setText(m_dm.formatAmount(s.total) + QLatin1Char(' ') + currency);
+        }
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+    }
+}
+
+void StatisticsWindow::exportList(QTreeWidget* list, const QString& path) const {
+    report::ExportTable table;
+    table.title = list == m_lapsed ? tr("Lapsed customers") : tr("Returning customers");
+    for (int c = 0; c < list->columnCount(); ++c)
+        table.headers << list->headerItem()->text(c).trimmed();
+    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = list->topLevelItem(r);
+        QVariantList row;
+        for (int c = 0; c < list->columnCount(); ++c) {
+            const QVariant number = item->data(c, Qt::UserRole);
+            row << (number.isValid() ? QVariant(number.toDouble()) : QVariant(item->text(c)));
+        }
+        table.rows << row;
+    }
+    report::exportTable(table, path);
+}
+
+void StatisticsWindow::chooseExport(QTreeWidget* list) {
+    const QString path =
+        m_prompter.saveFileName(tr("Export"), tr("Excel workbook (*.xlsx);;CSV file (*.csv)"), this);
+    if (path.isEmpty())
+        return;
+    try {
+        exportList(list, path);
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+    }
+}
+
+} // namespace quillerby

@@ -1,0 +1,178 @@
+#include "widgets/pie3dwidget.h"
+
+#include <QLinearGradient>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+namespace quillerby {
+
+namespace {
+const QColor kPalette[] = {QColor(0x3b, 0x7d, 0xd8), QColor(0xe8, 0x6f, 0x3c), QColor(0x4c, 0xaf, 0x50),
+                           QColor(0xf2, 0xb7, 0x05), QColor(0x8e, 0x5e, 0xc7), QColor(0x1f, 0xa9, 0xb5),
+                           QColor(0xd6, 0x45, 0x6e), QColor(0x7f, 0x8c, 0x2d), QColor(0x5d, 0x6d, 0x7e),
+                           QColor(0xc9, 0x8b, 0x5a), QColor(0x2e, 0x86, 0x6b), QColor(0xa6, 0x3d, 0x40)};
+} // namespace
+
+Pie3DWidget::Pie3DWidget(const QString& title, QWidget* parent) : QWidget(parent), m_title(title) {
+    m_formatValue = [](double v) {
+        return QLocale().toString(v, 'f', qFuzzyCompare(v, qRound64(v)) ? 0 : 2);
+    };
+}
+
+QColor Pie3DWidget::sliceColor(int index) {
+    return kPalette[index % int(std::size(kPalette))];
+}
+
+void Pie3DWidget::setSlices(const QList<Slice>& slices) {
+    m_slices = slices;
+    update();
+}
+
+QList<Pie3DWidget::Slice> Pie3DWidget::drawnSlices() const {
+    if (m_maxSlices <= 0 || m_slices.size() <= m_maxSlices)
+        return m_slices;
+    QList<Slice> out = m_slices.mid(0, m_maxSlices - 1);
+    Slice other{tr("Other"), 0};
+    for (int i = m_maxSlices - 1; i < m_slices.size(); ++i)
+        other.value += m_slices[i].value;
+    out.append(other);
+    return out;
+}
+
+void Pie3DWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(6, 4, -6, -6);
+
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
+    p.setFont(titleFont);
+    p.setPen(palette().color(QPalette::WindowText));
+    const int titleHeight = QFontMetrics(titleFont).height() + 4;
+    p.drawText(QRectF(area.left(), area.top(), area.width(), titleHeight), Qt::AlignCenter, m_title);
+
+    const QList<Slice> slices = drawnSlices();
+    double total = 0;
+    for (const Slice& s : slices)
+        total += qMax(0.0, s.value);
+
+    // Legend on the right: a colour box, the label and the value per line.
+    p.setFont(font());
+    const QFontMetrics fm(font());
+    const int lineHeight = fm.height() + 2;
+    int legendWidth = 0;
+    for (const Slice& s : slices)
+        legendWidth =
+            qMax(legendWidth, fm.horizontalAdvance(s.label + QStringLiteral("  ") + m_formatValue(s.value)));
+    legendWidth = qMin(legendWidth + 22, int(area.width() * 0.48));
+    const QRectF body(area.left(), area.top() + titleHeight, area.width(), area.height() - titleHeight);
+    const QRectF legend(body.right() - legendWidth, body.top(), legendWidth, body.height());
+    const QRectF pieArea(body.left(), body.top(), body.width() - legendWidth - 8, body.height());
+
+    const int maxLines = qMax(1, int(legend.height() / lineHeight));
+    const double legendTop =
+        legend.top() + qMax(0.0, (legend.height() - qMin<int>(slices.size(), maxLines) * lineHeight) / 2);
+    for (int i = 0; i < slices.size() && i < maxLines; ++i) {
+        const double y = legendTop + i * lineHeight;
+        p.setPen(sliceColor(i).darker(130));
+        p.setBrush(sliceColor(i));
+        p.drawRect(QRectF(legend.left(), y + (lineHeight - 10) / 2.0, 10, 10));
+        p.setPen(palette().color(QPalette::WindowText));
+        const QRectF textRect(legend.left() + 16, y, legend.width() - 16, lineHeight);
+        const QString value = m_formatValue(slices[i].value);
+        const int valueWidth = fm.horizontalAdvance(value);
+        p.drawText(textRect.adjusted(0, 0, -valueWidth - 6, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(slices[i].label.isEmpty() ? QStringLiteral("(none)") : slices[i].label,
+                                 Qt::ElideRight, int(textRect.width()) - valueWidth - 6));
+        p.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, value);
+    }
+
+    if (total <= 0 || pieArea.width() < 40 || pieArea.height() < 40)
+        return;
+
+    // A disc seen from above at an angle: an ellipse whose minor axis is `tilt` of its width, lifted by
+    // `depth` over its own side wall.
+    const double tilt = 0.55;
+    double width = qMin(pieArea.width() - 8, (pieArea.height() - 8) / (tilt + 0.16));
+    const double depth = width * 0.12;
+    const double height = width * tilt;
+    const QRectF top(pieArea.center().x() - width / 2, pieArea.center().y() - (height + depth) / 2, width,
+                     height);
+
+    struct Arc {
+        double start; // degrees, counter-clockwise from 3 o'clock (Qt's convention)
+        double span;
+        QColor color;
+    };
+    QList<Arc> arcs;
+    double angle = 90; // the first slice starts at 12 o'clock and runs clockwise
+    for (int i = 0; i < slices.size(); ++i) {
+        const double span = 360.0 * qMax(0.0, slices[i].value) / total;
+        if (span <= 0)
+            continue;
+        arcs.append({angle - span, span, sliceColor(i)});
+        angle -= span;
+    }
+
+    // Side wall: only the front half (180..360 degrees) shows; each slice's part of it, darker.
+    const auto pointAt = [&](const QRectF& r, double deg) {
+        const double rad = qDegreesToRadians(deg);
+        return QPointF(r.center().x() + r.width() / 2 * std::cos(rad),
+                       r.center().y() - r.height() / 2 * std::sin(rad));
+    };
+    const QRectF bottom = top.translated(0, depth);
+    for (const Arc& a : arcs) {
+        // Clip the arc to the front half.
+        for (double base : {-360.0, 0.0, 360.0}) {
+            const double s = qMax(a.start, 180.0 + base);
+            const double e = qMin(a.start + a.span, 360.0 + base);
+            if (e <= s)
+                continue;
+            QPainterPath wall;
+            wall.moveTo(pointAt(top, s));
+            wall.arcTo(top, s, e - s);
+            wall.lineTo(pointAt(bottom, e));
+            wall.arcTo(bottom, e, -(e - s));
+            wall.closeSubpath();
+            QLinearGradient shade(top.left(), 0, top.right(), 0);
+            shade.setColorAt(0, a.color.darker(165));
+            shade.setColorAt(0.45, a.color.darker(118));
+            shade.setColorAt(1, a.color.darker(175));
+            p.setPen(QPen(a.color.darker(190), 0.6));
+            p.setBrush(shade);
+            p.drawPath(wall);
+        }
+    }
+    // Top face with a soft highlight towards the upper left.
+    for (const Arc& a : arcs) {
+        QPainterPath slice;
+        slice.moveTo(top.center());
+        slice.arcTo(top, a.start, a.span);
+        slice.closeSubpath();
+        QRadialGradient light(top.center() - QPointF(width * 0.18, height * 0.25), width * 0.75);
+        light.setColorAt(0, a.color.lighter(135));
+        light.setColorAt(1, a.color.darker(105));
+        p.setPen(QPen(a.color.darker(150), 0.8));
+        p.setBrush(light);
+        p.drawPath(slice);
+    }
+    // Percentages on the larger slices.
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    small.setBold(true);
+    p.setFont(small);
+    p.setPen(Qt::white);
+    for (const Arc& a : arcs) {
+        if (a.span < 18)
+            continue;
+        const QPointF c = pointAt(top.adjusted(width * 0.2, height * 0.2, -width * 0.2, -height * 0.2),
+                                  a.start + a.span / 2);
+        const QString pct = QLocale().toString(a.span / 3.6, 'f', 0) + QLatin1Char('%');
+        p.drawText(QRectF(c.x() - 24, c.y() - 9, 48, 18), Qt::AlignCenter, pct);
+    }
+}
+
+} // namespace quillerby
