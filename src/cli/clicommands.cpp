@@ -10,6 +10,7 @@
 #include "orders/statusactions.h"
 #include "orders/workingorders.h"
 #include "report/invoice/invoicereport.h"
+#include "report/print/reportprinter.h"
 #include "report/render/renderer.h"
 #include "store/shopclient.h"
 #include "store/ordersync.h"
@@ -17,6 +18,7 @@
 #include "store/storetest.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -53,9 +55,14 @@ const char* kUsage =
     "      connected shop's products when asked (all but N of them with --leave-out).\n"
     "  post-accounting --orders ID[,ID...]\n"
     "      Posts orders of the last retrieval as bills into the accounting database (integration on).\n"
-    "  print-invoices --orders ID[,ID...] [--template FILE] --pdf OUT\n"
-    "      Writes the invoices of orders of the last retrieval, in the order given, into one PDF; the built-in\n"
-    "      receipt stands in when the template cannot be loaded.\n"
+    "  print-invoices --orders ID[,ID...] [--template FILE] (--pdf OUT | --png DIR | --printer NAME)\n"
+    "      Renders the invoices of orders of the last retrieval, one after the other in the order given, into\n"
+    "      one PDF, PNG pages (DIR/page-1.png, ...) or a printer (\"default\": the system's default printer),\n"
+    "      with the default template unless --template names another; the built-in receipt stands in when\n"
+    "      the template cannot be loaded.\n"
+    "  render --template FILE --pdf OUT [--order ID]\n"
+    "      Renders any template against the program's database, for checking it by hand; the datasets\n"
+    "      \"order head\" and \"prod details\" hold order ID of the last retrieval (no rows without --order).\n"
     "  query \"SQL\"\n"
     "      Runs one statement on the program's database; rows are printed tab-separated after a header.\n";
 
@@ -382,31 +389,100 @@ int postAccounting(DataModule& dm, const QStringList& args, QTextStream& out, QT
     return 0;
 }
 
-int printInvoices(DataModule& dm, const QStringList& args, QTextStream& out) {
-    const Options o(args, {});
-    o.allowOnly({QStringLiteral("orders"), QStringLiteral("template"), QStringLiteral("pdf")});
+QStringList orderList(const Options& o) {
     QStringList ids;
     for (const QString& id : o.required(QStringLiteral("orders")).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        ids << id.trimmed();
+        if (!id.trimmed().isEmpty())
+            ids << id.trimmed();
     if (ids.isEmpty())
         throw UsageError{QStringLiteral("--orders needs at least one order number")};
-    const QString pdf = o.required(QStringLiteral("pdf"));
+    return ids;
+}
+
+void requireGui(const char* command) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        throw Error(QStringLiteral("print-invoices needs the program's graphical session"));
+        throw Error(QStringLiteral("%1 needs the program's graphical session").arg(QLatin1String(command)));
+}
+
+// Every page as DIR/page-N.png; returns how many were written.
+int writePngPages(const report::PreparedDocument& doc, const QString& dir) {
+    if (!QDir().mkpath(dir))
+        throw Error(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(dir)));
+    for (int i = 0; i < doc.pages.size(); ++i) {
+        report::PreparedDocument one;
+        one.pages << doc.pages[i];
+        report::exportImages(one, QDir(dir).filePath(QStringLiteral("page-%1.png").arg(i + 1)));
+    }
+    return int(doc.pages.size());
+}
+
+int printInvoices(DataModule& dm, const QStringList& args, QTextStream& out) {
+    const Options o(args, {});
+    o.allowOnly({QStringLiteral("orders"), QStringLiteral("template"), QStringLiteral("pdf"), QStringLiteral("png"),
+                 QStringLiteral("printer")});
+    const QStringList ids = orderList(o);
+    const int outputs = int(o.has(QStringLiteral("pdf"))) + int(o.has(QStringLiteral("png"))) +
+                        int(o.has(QStringLiteral("printer")));
+    if (outputs != 1)
+        throw UsageError{QStringLiteral("print-invoices needs one of --pdf, --png and --printer")};
+    requireGui("print-invoices");
     requireConfig(dm);
     dm.openAtStartup();
-    const report::Report layout = report::invoiceTemplate(o.value(QStringLiteral("template")));
+    // The default template is the one the registry marks, as on the window; a template that does not load
+    // leaves the built-in receipt.
+    QString templatePath = o.value(QStringLiteral("template"));
+    if (!o.has(QStringLiteral("template")))
+        templatePath =
+            scalar(dm.local(), dm.catalogue().statement(QStringLiteral("default_report_path"))).toString();
+    const report::Report layout = report::invoiceTemplate(templatePath);
     const WorkingTables tables(dm);
-    report::PreparedDocument doc;
-    for (const QString& id : ids) {
+    for (const QString& id : ids)
         if (!tables.contains(id))
             throw Error(QStringLiteral("Order %1 is not among the orders of the last retrieval.").arg(id));
+    report::PreparedDocument doc;
+    for (const QString& id : ids) {
         const InvoiceRows head = tables.invoiceHead(id);
         const InvoiceRows items = tables.invoiceItems(id);
         report::appendPages(doc, report::prepareInvoice(layout, {head.fields, head.rows}, {items.fields, items.rows}));
     }
-    report::exportPdf(doc, pdf, QStringLiteral("Invoices"));
-    out << ids.size() << " invoices, " << doc.pages.size() << " pages: " << QDir::toNativeSeparators(pdf) << Qt::endl;
+    QString target;
+    if (o.has(QStringLiteral("pdf"))) {
+        target = o.value(QStringLiteral("pdf"));
+        report::exportPdf(doc, target, QStringLiteral("Invoices"));
+    } else if (o.has(QStringLiteral("png"))) {
+        target = o.value(QStringLiteral("png"));
+        writePngPages(doc, target);
+    } else {
+        target = o.value(QStringLiteral("printer"));
+        report::printOnPrinter(doc, target == QLatin1String("default") ? QString() : target);
+    }
+    out << ids.size() << " invoices, " << doc.pages.size() << " pages: " << QDir::toNativeSeparators(target) << Qt::endl;
+    return 0;
+}
+
+int render(DataModule& dm, const QStringList& args, QTextStream& out) {
+    const Options o(args, {});
+    o.allowOnly({QStringLiteral("template"), QStringLiteral("pdf"), QStringLiteral("order")});
+    const QString templatePath = o.required(QStringLiteral("template"));
+    const QString pdf = o.required(QStringLiteral("pdf"));
+    requireGui("render");
+    // Unlike invoices, a template being checked must load: its fault is what the user wants to see.
+    const report::Report layout = report::Report::load(templatePath);
+    requireConfig(dm);
+    dm.openAtStartup();
+    const WorkingTables tables(dm);
+    const QString order = o.value(QStringLiteral("order"));
+    if (!order.isEmpty() && !tables.contains(order))
+        throw Error(QStringLiteral("Order %1 is not among the orders of the last retrieval.").arg(order));
+    InvoiceRows head{WorkingTables::invoiceHeadFields(), {}};
+    InvoiceRows items{WorkingTables::invoiceItemFields(), {}};
+    if (!order.isEmpty()) {
+        head = tables.invoiceHead(order);
+        items = tables.invoiceItems(order);
+    }
+    const report::PreparedDocument doc = report::prepareInvoice(layout, {head.fields, head.rows}, {items.fields, items.rows});
+    report::exportPdf(doc, pdf, QFileInfo(templatePath).completeBaseName());
+    out << doc.pages.size() << " pages: " << QDir::toNativeSeparators(pdf) << Qt::endl;
     return 0;
 }
 
@@ -488,6 +564,8 @@ int runCli(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
             return postAccounting(dm, args, out, err);
         if (command == QLatin1String("print-invoices"))
             return printInvoices(dm, args, out);
+        if (command == QLatin1String("render"))
+            return render(dm, args, out);
         if (command == QLatin1String("query"))
             return query(dm, args, out);
         throw UsageError{QStringLiteral("Unknown command %1").arg(command)};

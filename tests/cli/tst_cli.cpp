@@ -219,7 +219,7 @@ private slots:
     void printInvoices() {
         QTemporaryDir dir;
         ServerDatabase db;
-        const QStringList home{"--home", dir.path()};
+        const QStringList home{"--home", dir.path(), "--documents", dir.filePath("Documents")};
         QCOMPARE(cli(home + setupArgs(db)).code, 0);
         // The server keeps Arabic only in a national (N'') literal.
         const QString city = QString::fromUtf8(TestEngine::isServer() ? "N'الرياض'" : "'الرياض'");
@@ -286,6 +286,54 @@ private slots:
         QCOMPARE(unknown.code, 1);
         QVERIFY2(unknown.err.contains(QStringLiteral("999")), qPrintable(unknown.err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.pdf"))));
+
+        // PNG pages: one per invoice page, in the order given; each the page the order prints alone.
+        const auto pngs = [&](const QString& orders, const QString& folder) {
+            const Run r = cli(home + QStringList{"print-invoices", "--orders", orders, "--png", dir.filePath(folder)});
+            QStringList pages = QDir(dir.filePath(folder)).entryList({"*.png"}, QDir::Files, QDir::Name);
+            return r.code == 0 ? pages : QStringList{QStringLiteral("failed: ") + r.err};
+        };
+        QCOMPARE(pngs("502,501", "both"), (QStringList{"page-1.png", "page-2.png"}));
+        QCOMPARE(pngs("501", "alpha"), QStringList{"page-1.png"});
+        QCOMPARE(pngs("502", "bravo"), QStringList{"page-1.png"});
+        const auto image = [&](const QString& file) {
+            QFile f(dir.filePath(file));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QCOMPARE(image("both/page-1.png"), image("bravo/page-1.png"));
+        QCOMPARE(image("both/page-2.png"), image("alpha/page-1.png"));
+        QVERIFY(image("both/page-1.png") != image("both/page-2.png"));
+        // The receipt, 77 x 297 mm at 150 dpi: width and height in the PNG header.
+        QCOMPARE(image("alpha/page-1.png").mid(16, 8), QByteArray::fromHex("000001c7000006da"));
+
+        // A printer that does not exist, and one output too many.
+        const Run printer = cli(home + QStringList{"print-invoices", "--orders", "501", "--printer", "Nowhere 9"});
+        QCOMPARE(printer.code, 1);
+        QVERIFY2(printer.err.contains(QStringLiteral("Nowhere 9")), qPrintable(printer.err));
+        const Run both = cli(home + QStringList{"print-invoices", "--orders", "501", "--pdf", dir.filePath("x.pdf"),
+                                                "--png", dir.filePath("x")});
+        QCOMPARE(both.code, 1);
+        QVERIFY(!QFile::exists(dir.filePath("x.pdf")));
+
+        // render: any template against the database, with or without an order; a broken one says why.
+        const QString rendered = dir.filePath(QStringLiteral("render.pdf"));
+        const auto renderText = [&](const QStringList& extra) -> QString {
+            QFile::remove(rendered);
+            const Run r = cli(home + QStringList{"render", "--template", custom, "--pdf", rendered} + extra);
+            if (r.code != 0)
+                return QStringLiteral("failed: ") + r.err;
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"), {rendered, QStringLiteral("-")});
+            p.waitForFinished(30000);
+            return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+        };
+        QCOMPARE(renderText({"--order", "501"}), QStringLiteral("Custom 501 Alpha"));
+        QCOMPARE(renderText({}), QStringLiteral("Custom"));
+        QFile::remove(rendered);
+        const Run brokenRender = cli(home + QStringList{"render", "--template", broken, "--pdf", rendered});
+        QCOMPARE(brokenRender.code, 1);
+        QVERIFY2(brokenRender.err.contains(QStringLiteral("Cannot read report template")), qPrintable(brokenRender.err));
+        QVERIFY(!QFile::exists(rendered));
     }
 
     void badSqlReportsTheDatabaseError() {

@@ -389,59 +389,6 @@ private slots:
             QCOMPARE(out.read(5), QByteArray("%PDF-"));
         }
     }
-
-    // The preview: page navigation within the pages there are, zoom and fit width, export to PDF.
-    void previewWindow() {
-        report::PreparedDocument doc;
-        for (int i = 0; i < 3; ++i) {
-            report::PreparedPage page;
-            page.size = QSizeF(77, 297);
-            report::PreparedItem item;
-            item.name = QStringLiteral("Page");
-            item.rect = QRectF(5, 5, 60, 8);
-            item.text = QStringLiteral("Page %1").arg(i + 1);
-            page.items << item;
-            doc.pages << page;
-        }
-        ScriptedPrompter prompter;
-        PreviewWindow preview(doc, prompter);
-        preview.setAttribute(Qt::WA_DeleteOnClose, false);
-        preview.resize(600, 700);
-        preview.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&preview));
-        QCOMPARE(preview.pageCount(), 3);
-        auto* next = child<QToolButton>(&preview, "NextPage");
-        auto* previous = child<QToolButton>(&preview, "PreviousPage");
-        QVERIFY(!previous->isEnabled());
-        next->click();
-        next->click();
-        QCOMPARE(preview.currentPage(), 2);
-        QVERIFY(!next->isEnabled());
-        preview.setCurrentPage(7);
-        QCOMPARE(preview.currentPage(), 2);
-        preview.setCurrentPage(-1);
-        QCOMPARE(preview.currentPage(), 0);
-
-        // Fit width follows the window; a fixed zoom does not.
-        QVERIFY(preview.isFitWidth());
-        const double narrow = preview.zoom();
-        preview.resize(1000, 700);
-        QTRY_VERIFY(preview.zoom() > narrow * 1.5);
-        const QLabel* canvas = child<QLabel>(&preview, "PageCanvas");
-        preview.setZoom(1.0);
-        QVERIFY(!preview.isFitWidth());
-        QVERIFY(qAbs(canvas->width() - 77 / 25.4 * 96) < 3);
-        preview.resize(700, 700);
-        QCOMPARE(preview.zoom(), 1.0);
-
-        QTemporaryDir dir;
-        prompter.fileNames.enqueue(dir.filePath(QStringLiteral("preview")));
-        preview.exportToPdf();
-        QFile pdf(dir.filePath(QStringLiteral("preview.pdf")));
-        QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
-        QVERIFY(prompter.shown.isEmpty());
-    }
 };
 
 QUILLERBY_TEST_GUI_MAIN(TestProcessedOrders)

@@ -495,6 +495,12 @@ private:
         if (!m_pageOpen)
             return;
         m_pageOpen = false;
+        placePageFooters();
+        if (m_sink)
+            m_sink(int(m_doc.pages.size()) - 1, m_doc.pages.last());
+    }
+
+    void placePageFooters() {
         if (m_bands.pageFooters.isEmpty())
             return;
         const State saved = m_state;
@@ -648,6 +654,10 @@ private:
     QHash<const ExprNode*, int> m_sumDatasets;
     std::map<std::tuple<const ExprNode*, int, int, int>, double> m_sums;
 
+public:
+    ReportRunner::PageSink m_sink;
+
+private:
     PreparedDocument m_doc;
     std::vector<Deferred> m_deferred;
     State m_state;
@@ -682,8 +692,9 @@ void ReportRunner::check(const Report& report) const {
     engine.compile();
 }
 
-PreparedDocument ReportRunner::prepare(const Report& report) const {
+PreparedDocument ReportRunner::prepare(const Report& report, const PageSink& onPage) const {
     Engine engine(report, m_datasets, m_now.isValid() ? m_now : QDateTime::currentDateTime());
+    engine.m_sink = onPage;
     engine.compile();
     return engine.run();
 }

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace quillerby::report {
@@ -18,7 +19,8 @@ namespace quillerby::report {
 //   runner.addDataset(QStringLiteral("prod details"), std::make_shared<MemoryDataset>(fields, rows));
 //   PreparedDocument doc = runner.prepare(Report::load(path));
 //
-// Not thread-safe; needs a QGuiApplication (text is measured with the fonts it will be drawn with).
+// Needs a QGuiApplication (text is measured with the fonts it will be drawn with). One prepare() at a
+// time per runner.
 class ReportRunner {
 public:
     // Registers (or replaces) a dataset. The runner shares ownership.
@@ -33,9 +35,15 @@ public:
     // object and the expression, e.g. `Text12: unknown field "prod details"."qtyy" in [prod details."qtyy"]`.
     void check(const Report& report) const;
 
+    // Receives each page as soon as it is laid out (0-based index), before prepare() returns, on the
+    // thread that runs prepare(). On these early copies [TotalPages#] counts the pages laid out so far;
+    // the document prepare() returns has the final count. It may raise to stop the layout.
+    using PageSink = std::function<void(int index, const PreparedPage& page)>;
+
     // check(), then the layout. Raises Error (same form) also for faults found while evaluating
-    // ("division by zero", a text that is not a number).
-    PreparedDocument prepare(const Report& report) const;
+    // ("division by zero", a text that is not a number). Runs on any one thread at a time when the
+    // datasets allow it (MemoryDataset does); text is measured with the fonts it will be drawn with.
+    PreparedDocument prepare(const Report& report, const PageSink& onPage = {}) const;
 
 private:
     QMap<QString, std::shared_ptr<Dataset>> m_datasets;

@@ -13,6 +13,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace quillerby::report {
 
 namespace {
@@ -90,21 +92,36 @@ void paintPage(QPainter& painter, const PreparedPage& page) {
     painter.restore();
 }
 
-void printDocument(const PreparedDocument& doc, QPagedPaintDevice& device) {
-    if (doc.pages.isEmpty())
+void printDocument(const PreparedDocument& doc, QPagedPaintDevice& device, const PrintOptions& options) {
+    const int first = std::max(1, options.firstPage);
+    const int last =
+        options.lastPage > 0 ? std::min(options.lastPage, int(doc.pages.size())) : int(doc.pages.size());
+    if (first > last)
         return;
-    device.setPageLayout(layoutFor(doc.pages.first()));
+    if (!options.keepDeviceLayout)
+        device.setPageLayout(layoutFor(doc.pages[first - 1]));
     QPainter painter;
     if (!painter.begin(&device))
         throw Error(QStringLiteral("Cannot print: the device cannot be painted on"));
-    for (int i = 0; i < doc.pages.size(); ++i) {
-        if (i > 0) {
-            device.setPageLayout(layoutFor(doc.pages[i]));
+    for (int i = first - 1; i < last; ++i) {
+        const PreparedPage& page = doc.pages[i];
+        if (i > first - 1) {
+            if (!options.keepDeviceLayout)
+                device.setPageLayout(layoutFor(page));
             device.newPage();
         }
         painter.save();
         painter.scale(device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4);
-        paintPage(painter, doc.pages[i]);
+        if (options.keepDeviceLayout) {
+            // The painter's origin is the printable area's corner; its size is in the layout's units.
+            const QSizeF room = device.pageLayout().paintRect(QPageLayout::Millimeter).size();
+            double scale = 1;
+            if (page.size.width() > 0 && page.size.height() > 0)
+                scale = std::min({1.0, room.width() / page.size.width(), room.height() / page.size.height()});
+            painter.translate((room.width() - page.size.width() * scale) / 2, 0);
+            painter.scale(scale, scale);
+        }
+        paintPage(painter, page);
         painter.restore();
     }
     painter.end();

@@ -14,9 +14,20 @@ namespace quillerby::report {
 // painter by device dots per mm first). GUI thread only.
 void paintPage(QPainter& painter, const PreparedPage& page);
 
-// Prints every page on a paged device (QPrinter, QPdfWriter), giving each page its own size and no
-// margins. The device must not be active yet. Raises Error when the device cannot be painted on.
-void printDocument(const PreparedDocument& doc, QPagedPaintDevice& device);
+// How printDocument() places pages on the device.
+struct PrintOptions {
+    // Pages `firstPage`..`lastPage` (1-based, inclusive); 0 = from the first / to the last page.
+    int firstPage = 0;
+    int lastPage = 0;
+    // false: every page gets a paper of its own size and no margins. true: the device keeps the page
+    // layout it has (a paper and margins chosen by the user) and each page is scaled down, never up, to
+    // fit its printable area, centred at the top.
+    bool keepDeviceLayout = false;
+};
+
+// Prints the pages on a paged device (QPrinter, QPdfWriter). The device must not be active yet. Raises
+// Error when the device cannot be painted on. GUI thread.
+void printDocument(const PreparedDocument& doc, QPagedPaintDevice& device, const PrintOptions& options = {});
 
 // PDF through QPdfWriter: fonts embedded, text selectable. Written to a temporary file and renamed, so a
 // failure leaves no half file. Raises Error naming the file.

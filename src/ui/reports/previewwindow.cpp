@@ -1,12 +1,22 @@
 #include "reports/previewwindow.h"
 
 #include "common/error.h"
+#include "report/export/reportexport.h"
 #include "report/render/renderer.h"
 #include "widgets/prompter.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QResizeEvent>
@@ -14,7 +24,10 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -24,9 +37,15 @@ namespace quillerby {
 namespace {
 
 constexpr double kScreenDpi = 96;
-const int kZoomSteps[] = {50, 75, 100, 125, 150, 200, 300};
+constexpr double kMinZoom = 0.1;
+constexpr double kMaxZoom = 4;
+const int kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+// A slice of a fed layout gives the window its events back after this long.
+constexpr qint64 kSliceMs = 30;
+// Room around the page in the view, in pixels.
+constexpr int kViewBorder = 16;
 
-QToolButton* toolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip) {
+QToolButton* iconButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setIcon(parent->style()->standardIcon(icon));
@@ -35,58 +54,146 @@ QToolButton* toolButton(QWidget* parent, const char* name, QStyle::StandardPixma
     return b;
 }
 
+QToolButton* textButton(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    return b;
+}
+
+// Stops a worker's layout from inside its page sink.
+struct LayoutCancelled {};
+
 } // namespace
 
 PreviewWindow::PreviewWindow(report::PreparedDocument doc, Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_doc(std::move(doc)), m_prompter(prompter) {
+    buildWidgets();
+    render();
+}
+
+PreviewWindow::PreviewWindow(Prompter& prompter, QWidget* parent) : QDialog(parent), m_prompter(prompter) {
+    buildWidgets();
+    render();
+}
+
+PreviewWindow::~PreviewWindow() {
+    stopWorker();
+}
+
+void PreviewWindow::buildWidgets() {
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(tr("Preview"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(720, 860);
+    resize(760, 900);
 
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 2, 4, 2);
+    auto* commands = new QWidget(this);
+    auto* top = new QHBoxLayout(commands);
+    top->setContentsMargins(4, 2, 4, 0);
+    auto* open = textButton(commands, "OpenButton", tr("Open"));
+    open->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    open->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(open, &QToolButton::clicked, this, &PreviewWindow::openDocument);
+    auto* save = textButton(commands, "SaveButton", tr("Save"));
+    save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    save->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(save, &QToolButton::clicked, this, &PreviewWindow::saveDocument);
+    auto* print = textButton(commands, "PrintButton", tr("Print"));
+    connect(print, &QToolButton::clicked, this, &PreviewWindow::print);
+    auto* setup = textButton(commands, "PageSetupButton", tr("Page Setup"));
+    connect(setup, &QToolButton::clicked, this, &PreviewWindow::pageSetup);
+    auto* pdf = textButton(commands, "PdfButton", tr("Export to PDF"));
+    connect(pdf, &QToolButton::clicked, this, &PreviewWindow::exportToPdf);
+    auto* exportButton = textButton(commands, "ExportButton", tr("Export"));
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    auto* exportMenu = new QMenu(exportButton);
+    exportMenu->setObjectName(QStringLiteral("ExportMenu"));
+    exportMenu->addAction(tr("PDF file..."), this, &PreviewWindow::exportToPdf);
+    exportMenu->addAction(tr("Excel workbook (XLSX)..."), this, &PreviewWindow::exportToXlsx);
+    exportMenu->addAction(tr("JPEG image..."), this, &PreviewWindow::exportToJpeg);
+    exportMenu->addAction(tr("HTML page..."), this, &PreviewWindow::exportToHtml);
+    exportButton->setMenu(exportMenu);
+    for (QToolButton* b : {open, save, print, setup, pdf, exportButton})
+        top->addWidget(b);
+    top->addStretch();
+    m_outputs = {save, print, setup, pdf, exportButton};
 
-    auto* printButton = new QToolButton(bar);
-    printButton->setObjectName(QStringLiteral("PrintButton"));
-    printButton->setText(tr("Print"));
-    printButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(printButton, &QToolButton::clicked, this, &PreviewWindow::print);
-    auto* pdfButton = new QToolButton(bar);
-    pdfButton->setObjectName(QStringLiteral("PdfButton"));
-    pdfButton->setText(tr("Export to PDF"));
-    connect(pdfButton, &QToolButton::clicked, this, &PreviewWindow::exportToPdf);
-
-    m_zoomBox = new QComboBox(bar);
+    auto* viewBar = new QWidget(this);
+    auto* row = new QHBoxLayout(viewBar);
+    row->setContentsMargins(4, 0, 4, 2);
+    m_zoomBox = new QComboBox(viewBar);
     m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
-    m_zoomBox->addItem(tr("Page width"), 0);
+    m_zoomBox->setEditable(true);
+    m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
+    m_zoomBox->setMinimumContentsLength(10);
+    m_zoomBox->addItem(tr("Page width"), -1);
+    m_zoomBox->addItem(tr("Whole page"), -2);
     for (int step : kZoomSteps)
         m_zoomBox->addItem(QStringLiteral("%1 %").arg(step), step);
     connect(m_zoomBox, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        const int percent = m_zoomBox->itemData(index).toInt();
-        if (percent == 0)
+        const int data = m_zoomBox->itemData(index).toInt();
+        if (data == -1)
             fitWidth();
-        else
-            setZoom(percent / 100.0);
+        else if (data == -2)
+            fitPage();
+        else if (data > 0)
+            setZoom(data / 100.0);
     });
+    // Any zoom typed in, with or without the percent sign.
+    connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        QString text = m_zoomBox->lineEdit()->text();
+        text.remove(QLatin1Char('%'));
+        bool ok = false;
+        const double percent = text.trimmed().toDouble(&ok);
+        if (ok && percent > 0)
+            setZoom(percent / 100.0);
+        else
+            updateControls();
+    });
+    auto* fitWidthButton = textButton(viewBar, "FitWidthButton", tr("Page width"));
+    connect(fitWidthButton, &QToolButton::clicked, this, &PreviewWindow::fitWidth);
+    auto* fitPageButton = textButton(viewBar, "FitPageButton", tr("Whole page"));
+    connect(fitPageButton, &QToolButton::clicked, this, &PreviewWindow::fitPage);
 
-    m_first = toolButton(bar, "FirstPage", QStyle::SP_MediaSkipBackward, tr("First page"));
-    m_previous = toolButton(bar, "PreviousPage", QStyle::SP_ArrowBack, tr("Previous page"));
-    m_next = toolButton(bar, "NextPage", QStyle::SP_ArrowForward, tr("Next page"));
-    m_last = toolButton(bar, "LastPage", QStyle::SP_MediaSkipForward, tr("Last page"));
+    m_findEdit = new QLineEdit(viewBar);
+    m_findEdit->setObjectName(QStringLiteral("FindEdit"));
+    m_findEdit->setPlaceholderText(tr("Find"));
+    m_findEdit->setClearButtonEnabled(true);
+    m_findEdit->setMaximumWidth(180);
+    auto* findButton = textButton(viewBar, "FindButton", tr("Find next"));
+    const auto findNext = [this] {
+        const QString text = m_findEdit->text();
+        if (text.isEmpty())
+            return;
+        m_findState->setText(find(text) ? QString() : tr("Not found"));
+    };
+    connect(m_findEdit, &QLineEdit::returnPressed, this, findNext);
+    connect(findButton, &QToolButton::clicked, this, findNext);
+    m_findState = new QLabel(viewBar);
+    m_findState->setObjectName(QStringLiteral("FindState"));
+
+    m_first = iconButton(viewBar, "FirstPage", QStyle::SP_MediaSkipBackward, tr("First page"));
+    m_previous = iconButton(viewBar, "PreviousPage", QStyle::SP_ArrowBack, tr("Previous page"));
+    m_next = iconButton(viewBar, "NextPage", QStyle::SP_ArrowForward, tr("Next page"));
+    m_last = iconButton(viewBar, "LastPage", QStyle::SP_MediaSkipForward, tr("Last page"));
     connect(m_first, &QToolButton::clicked, this, [this] { setCurrentPage(0); });
     connect(m_previous, &QToolButton::clicked, this, [this] { setCurrentPage(m_page - 1); });
     connect(m_next, &QToolButton::clicked, this, [this] { setCurrentPage(m_page + 1); });
     connect(m_last, &QToolButton::clicked, this, [this] { setCurrentPage(pageCount() - 1); });
-    m_pageBox = new QSpinBox(bar);
+    m_pageBox = new QSpinBox(viewBar);
     m_pageBox->setObjectName(QStringLiteral("PageBox"));
-    m_pageBox->setRange(1, std::max(1, pageCount()));
+    m_pageBox->setRange(1, 1);
     connect(m_pageBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [this](int value) { setCurrentPage(value - 1); });
-    m_pageTotal = new QLabel(bar);
+    m_pageTotal = new QLabel(viewBar);
+    m_pageTotal->setObjectName(QStringLiteral("PageTotal"));
 
-    for (QWidget* w : std::initializer_list<QWidget*>{printButton, pdfButton, m_zoomBox})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_zoomBox, fitWidthButton, fitPageButton})
+        row->addWidget(w);
+    row->addSpacing(12);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_findEdit, findButton, m_findState})
         row->addWidget(w);
     row->addStretch();
     for (QWidget* w :
@@ -97,6 +204,7 @@ PreviewWindow::PreviewWindow(report::PreparedDocument doc, Prompter& prompter, Q
     m_canvas->setAlignment(Qt::AlignCenter);
     m_canvas->setObjectName(QStringLiteral("PageCanvas"));
     m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("PageView"));
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setWidget(m_canvas);
@@ -104,11 +212,141 @@ PreviewWindow::PreviewWindow(report::PreparedDocument doc, Prompter& prompter, Q
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    root->addWidget(bar);
+    root->addWidget(commands);
+    root->addWidget(viewBar);
     root->addWidget(m_scroll, 1);
-
-    render();
 }
+
+// --- pages arriving -----------------------------------------------------------------------------------
+
+void PreviewWindow::setDocument(report::PreparedDocument doc) {
+    m_doc = std::move(doc);
+    m_page = std::clamp(m_page, 0, std::max(0, pageCount() - 1));
+    m_hit = {-1, -1};
+    render();
+    emit pagesChanged(pageCount());
+}
+
+void PreviewWindow::appendPage(int index, const report::PreparedPage& page) {
+    if (index < pageCount())
+        m_doc.pages[index] = page;
+    else
+        m_doc.pages.append(page);
+    if (pageCount() == 1 || index == m_page)
+        render();
+    else
+        updateControls();
+    emit pagesChanged(pageCount());
+}
+
+void PreviewWindow::feed(PageFeed feed) {
+    stopWorker();
+    m_feed = std::move(feed);
+    m_layingOut = true;
+    m_page = 0;
+    setDocument({});
+    // The first slice runs once the window has had a chance to show itself.
+    QTimer::singleShot(0, this, &PreviewWindow::feedSlice);
+}
+
+void PreviewWindow::feedSlice() {
+    if (!m_feed)
+        return;
+    const int before = pageCount();
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    try {
+        // Page 1 is shown as soon as it exists; later slices fill in pages for a while at a time.
+        while (more && clock.elapsed() < kSliceMs && !(before == 0 && pageCount() > 0))
+            more = m_feed(m_doc);
+    } catch (const Error& e) {
+        failLayout(e.message());
+        return;
+    }
+    if (pageCount() != before) {
+        if (before == 0 || m_page >= before)
+            render();
+        else
+            updateControls();
+        emit pagesChanged(pageCount());
+    }
+    if (more)
+        QTimer::singleShot(0, this, &PreviewWindow::feedSlice);
+    else
+        finishLayout();
+}
+
+void PreviewWindow::prepare(report::Report report, report::ReportRunner runner) {
+    stopWorker();
+    m_feed = {};
+    m_layingOut = true;
+    m_page = 0;
+    setDocument({});
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_cancel = cancel;
+    // The worker touches the window only through queued calls, which die with the window; the window
+    // waits for the worker before it goes.
+    m_worker = QThread::create([this, cancel, report = std::move(report), runner = std::move(runner)] {
+        try {
+            report::PreparedDocument doc =
+                runner.prepare(report, [this, cancel](int index, const report::PreparedPage& page) {
+                    if (*cancel)
+                        throw LayoutCancelled{};
+                    QMetaObject::invokeMethod(
+                        this, [this, index, page] { appendPage(index, page); }, Qt::QueuedConnection);
+                });
+            QMetaObject::invokeMethod(
+                this,
+                [this, doc = std::move(doc)]() mutable {
+                    setDocument(std::move(doc));
+                    finishLayout();
+                },
+                Qt::QueuedConnection);
+        } catch (const Error& e) {
+            QMetaObject::invokeMethod(
+                this, [this, message = e.message()] { failLayout(message); }, Qt::QueuedConnection);
+        } catch (const LayoutCancelled&) {
+        }
+    });
+    m_worker->start();
+}
+
+void PreviewWindow::finishLayout() {
+    m_feed = {};
+    m_layingOut = false;
+    if (m_worker) {
+        m_worker->wait();
+        delete m_worker;
+        m_worker = nullptr;
+    }
+    updateControls();
+    emit layoutFinished();
+}
+
+void PreviewWindow::failLayout(const QString& message) {
+    finishLayout();
+    m_prompter.error(message, this);
+}
+
+void PreviewWindow::stopWorker() {
+    m_feed = {};
+    if (m_worker) {
+        if (m_cancel)
+            *m_cancel = true;
+        m_worker->wait();
+        delete m_worker;
+        m_worker = nullptr;
+    }
+    m_layingOut = false;
+}
+
+void PreviewWindow::closeEvent(QCloseEvent* event) {
+    stopWorker();
+    QDialog::closeEvent(event);
+}
+
+// --- viewing -------------------------------------------------------------------------------------------
 
 void PreviewWindow::setCurrentPage(int page) {
     page = std::clamp(page, 0, std::max(0, pageCount() - 1));
@@ -121,66 +359,154 @@ void PreviewWindow::setCurrentPage(int page) {
 }
 
 void PreviewWindow::setZoom(double zoom) {
-    m_fitWidth = false;
-    m_zoom = std::clamp(zoom, 0.1, 8.0);
+    m_zoomMode = ZoomMode::Fixed;
+    m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     render();
 }
 
 void PreviewWindow::fitWidth() {
-    m_fitWidth = true;
+    m_zoomMode = ZoomMode::FitWidth;
+    render();
+}
+
+void PreviewWindow::fitPage() {
+    m_zoomMode = ZoomMode::FitPage;
     render();
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (m_fitWidth)
+    if (m_zoomMode != ZoomMode::Fixed)
         render();
+}
+
+bool PreviewWindow::find(const QString& text) {
+    if (text.isEmpty() || m_doc.pages.isEmpty())
+        return false;
+    // A new text starts on the current page; the same text goes on after the current hit.
+    int page = m_page;
+    int item = -1;
+    if (text.compare(m_findText, Qt::CaseInsensitive) == 0 && m_hit.first >= 0) {
+        page = m_hit.first;
+        item = m_hit.second;
+    }
+    m_findText = text;
+    const int pages = pageCount();
+    // Every page once, the starting page's earlier items last.
+    for (int step = 0; step <= pages; ++step) {
+        const int p = (page + step) % pages;
+        const QList<report::PreparedItem>& items = m_doc.pages[p].items;
+        const int from = step == 0 ? item + 1 : 0;
+        for (int i = from; i < items.size(); ++i) {
+            if (items[i].kind == report::PreparedItem::Kind::Text &&
+                items[i].text.contains(text, Qt::CaseInsensitive)) {
+                m_hit = {p, i};
+                m_page = p;
+                render();
+                return true;
+            }
+        }
+    }
+    m_hit = {-1, -1};
+    render();
+    return false;
 }
 
 void PreviewWindow::render() {
     if (m_doc.pages.isEmpty()) {
-        m_canvas->setText(tr("The report has no pages"));
+        m_canvas->setPixmap({});
+        m_canvas->setText(m_layingOut ? tr("Preparing the report...") : tr("The report has no pages"));
+        m_canvas->resize(m_canvas->sizeHint());
         updateControls();
         return;
     }
     const report::PreparedPage& page = m_doc.pages[m_page];
-    if (m_fitWidth && page.size.width() > 0) {
-        // Room for the page and a small border, without the vertical scroll bar.
-        const int room = m_scroll->viewport()->width() - 16;
-        m_zoom = std::clamp(room / (page.size.width() / 25.4 * kScreenDpi), 0.1, 8.0);
+    const QSize room = m_scroll->viewport()->size() - QSize(kViewBorder, kViewBorder);
+    const double dotsPerMmAtOne = kScreenDpi / 25.4;
+    if (m_zoomMode != ZoomMode::Fixed && page.size.width() > 0 && page.size.height() > 0) {
+        double zoom = room.width() / (page.size.width() * dotsPerMmAtOne);
+        if (m_zoomMode == ZoomMode::FitPage)
+            zoom = std::min(zoom, room.height() / (page.size.height() * dotsPerMmAtOne));
+        m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     }
-    const double dpi = kScreenDpi * m_zoom * devicePixelRatioF();
-    QImage image = report::renderPage(page, dpi);
-    image.setDevicePixelRatio(devicePixelRatioF());
+    const double ratio = devicePixelRatioF();
+    QImage image = report::renderPage(page, kScreenDpi * m_zoom * ratio);
+    if (m_hit.first == m_page && m_hit.second >= 0 && m_hit.second < page.items.size()) {
+        QPainter painter(&image);
+        const double scale = dotsPerMmAtOne * m_zoom * ratio;
+        const QRectF r = page.items[m_hit.second].rect;
+        const QRectF marked(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
+        painter.fillRect(marked, QColor(255, 200, 0, 110));
+        painter.setPen(QPen(QColor(230, 120, 0), 2));
+        painter.drawRect(marked);
+    }
+    image.setDevicePixelRatio(ratio);
+    m_canvas->setText(QString());
     m_canvas->setPixmap(QPixmap::fromImage(image));
     m_canvas->resize(m_canvas->sizeHint());
+    if (m_hit.first == m_page && m_hit.second >= 0) {
+        const QRectF r = page.items[m_hit.second].rect;
+        const double scale = dotsPerMmAtOne * m_zoom;
+        const QPoint offset((m_canvas->width() - image.width() / ratio) / 2,
+                            (m_canvas->height() - image.height() / ratio) / 2);
+        const QPointF centre = r.center() * scale + offset;
+        m_scroll->ensureVisible(int(centre.x()), int(centre.y()), int(r.width() * scale / 2) + 20,
+                                int(r.height() * scale / 2) + 20);
+    }
     updateControls();
 }
 
 void PreviewWindow::updateControls() {
     const int count = pageCount();
-    const QSignalBlocker block(m_pageBox);
-    m_pageBox->setRange(1, std::max(1, count));
-    m_pageBox->setValue(m_page + 1);
-    m_pageTotal->setText(tr("of %1").arg(count));
+    {
+        const QSignalBlocker block(m_pageBox);
+        m_pageBox->setRange(1, std::max(1, count));
+        m_pageBox->setValue(m_page + 1);
+    }
+    m_pageTotal->setText(m_layingOut ? tr("of %1 ...").arg(count) : tr("of %1").arg(count));
     m_first->setEnabled(m_page > 0);
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < count);
     m_last->setEnabled(m_page + 1 < count);
+    for (QWidget* w : m_outputs)
+        w->setEnabled(!m_layingOut && count > 0);
     const QSignalBlocker blockZoom(m_zoomBox);
-    const int index = m_fitWidth ? 0 : m_zoomBox->findData(int(std::lround(m_zoom * 100)));
-    if (index >= 0)
-        m_zoomBox->setCurrentIndex(index);
-    else
-        m_zoomBox->setEditText(QStringLiteral("%1 %").arg(std::lround(m_zoom * 100)));
+    const long percent = std::lround(m_zoom * 100);
+    int index = -1;
+    if (m_zoomMode == ZoomMode::FitWidth)
+        index = 0;
+    else if (m_zoomMode == ZoomMode::FitPage)
+        index = 1;
+    else if (std::abs(m_zoom * 100 - double(percent)) < 1e-6)
+        index = m_zoomBox->findData(int(percent));
+    m_zoomBox->setCurrentIndex(index);
+    if (index < 0)
+        m_zoomBox->setEditText(QStringLiteral("%1 %").arg(percent));
+}
+
+// --- output --------------------------------------------------------------------------------------------
+
+bool PreviewWindow::readyForOutput() {
+    if (m_layingOut) {
+        m_prompter.information(tr("The report is still being prepared"), this);
+        return false;
+    }
+    return !m_doc.pages.isEmpty();
+}
+
+QString PreviewWindow::askFile(const QString& caption, const QString& filter, const QString& suffix) {
+    QString path = m_prompter.saveFileName(caption, filter, this);
+    if (!path.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    return path;
 }
 
 void PreviewWindow::exportToPdf() {
-    QString path = m_prompter.saveFileName(tr("Export to PDF"), tr("PDF file (*.pdf)"), this);
+    if (!readyForOutput())
+        return;
+    const QString path = askFile(tr("Export to PDF"), tr("PDF file (*.pdf)"), QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QLatin1String(".pdf");
     try {
         report::exportPdf(m_doc, path, windowTitle());
     } catch (const Error& e) {
@@ -188,17 +514,125 @@ void PreviewWindow::exportToPdf() {
     }
 }
 
-void PreviewWindow::print() {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, std::max(1, pageCount()));
-    if (dialog.exec() != QDialog::Accepted)
+void PreviewWindow::exportToXlsx() {
+    if (!readyForOutput())
+        return;
+    const QString path =
+        askFile(tr("Export to Excel"), tr("Excel workbook (*.xlsx)"), QStringLiteral(".xlsx"));
+    if (path.isEmpty())
         return;
     try {
-        report::printDocument(m_doc, printer);
+        report::exportXlsx(m_doc, path);
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+void PreviewWindow::exportToJpeg() {
+    if (!readyForOutput())
+        return;
+    const QString path =
+        askFile(tr("Export to JPEG"), tr("JPEG image (*.jpg *.jpeg)"), QStringLiteral(".jpg"));
+    if (path.isEmpty())
+        return;
+    try {
+        report::exportImages(m_doc, path);
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
     }
+}
+
+void PreviewWindow::exportToHtml() {
+    if (!readyForOutput())
+        return;
+    const QString path =
+        askFile(tr("Export to HTML"), tr("HTML page (*.html *.htm)"), QStringLiteral(".html"));
+    if (path.isEmpty())
+        return;
+    try {
+        report::exportHtml(m_doc, path, windowTitle());
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+    }
+}
+
+void PreviewWindow::saveDocument() {
+    if (!readyForOutput())
+        return;
+    const QString path =
+        askFile(tr("Save prepared report"), tr("Prepared report (*.qpd)"), QStringLiteral(".qpd"));
+    if (path.isEmpty())
+        return;
+    try {
+        m_doc.save(path);
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+    }
+}
+
+void PreviewWindow::openDocument() {
+    const QString path =
+        m_prompter.openFileName(tr("Open prepared report"), tr("Prepared report (*.qpd)"), this);
+    if (path.isEmpty())
+        return;
+    try {
+        report::PreparedDocument doc = report::PreparedDocument::load(path);
+        stopWorker();
+        m_page = 0;
+        setDocument(std::move(doc));
+    } catch (const Error& e) {
+        // The document shown stays as it was.
+        m_prompter.error(e.message(), this);
+    }
+}
+
+void PreviewWindow::print() {
+    if (!readyForOutput())
+        return;
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrinter& printer = *m_printer;
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
+    bool accepted = false;
+    if (m_dialogs.print) {
+        accepted = m_dialogs.print(printer, this);
+    } else {
+        QPrintDialog dialog(&printer, this);
+        dialog.setMinMax(1, pageCount());
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (!accepted)
+        return;
+    report::PrintOptions options;
+    if (printer.printRange() == QPrinter::PageRange) {
+        options.firstPage = printer.fromPage();
+        options.lastPage = printer.toPage();
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        options.firstPage = options.lastPage = m_page + 1;
+    }
+    options.keepDeviceLayout = m_pageSetUp;
+    try {
+        report::printDocument(m_doc, printer, options);
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+    }
+}
+
+void PreviewWindow::pageSetup() {
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    bool accepted = false;
+    if (m_dialogs.pageSetup) {
+        accepted = m_dialogs.pageSetup(*m_printer, this);
+    } else {
+        QPageSetupDialog dialog(m_printer.get(), this);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (accepted)
+        m_pageSetUp = true;
 }
 
 } // namespace quillerby

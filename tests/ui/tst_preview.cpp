@@ -1,0 +1,353 @@
+// The preview window on prepared documents: navigation, zoom, find, printing, export and pages that
+// arrive while the report is still being laid out.
+#include "common/error.h"
+#include "report/layout/reportrunner.h"
+#include "report/model/dataset.h"
+#include "report/reportfixture.h"
+#include "reports/previewwindow.h"
+#include "support/scriptedprompter.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace quillerby;
+
+namespace {
+
+report::PreparedItem textItem(const QString& text, double y) {
+    report::PreparedItem item;
+    item.name = QStringLiteral("Line");
+    item.rect = QRectF(5, y, 60, 8);
+    item.text = text;
+    return item;
+}
+
+// Three receipt-sized pages; page N shows "Page N" at the top and words to find further down.
+report::PreparedDocument threePages() {
+    report::PreparedDocument doc;
+    const QStringList words{QStringLiteral("Alpha"), QStringLiteral("Bravo"),
+                            QStringLiteral("alpha and omega")};
+    for (int i = 0; i < 3; ++i) {
+        report::PreparedPage page;
+        page.size = QSizeF(77, 297);
+        page.items << textItem(QStringLiteral("Page %1").arg(i + 1), 5) << textItem(words[i], 270);
+        doc.pages << page;
+    }
+    return doc;
+}
+
+QString pdfInfo(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+template <typename T> T* child(QObject* parent, const char* name) {
+    T* c = parent->findChild<T*>(QLatin1String(name));
+    if (!c)
+        qFatal("no child %s", name);
+    return c;
+}
+
+// Receives the addresses the window hands to QDesktopServices.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+} // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static std::unique_ptr<PreviewWindow> show(std::unique_ptr<PreviewWindow> w) {
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->resize(600, 700);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            qFatal("preview not shown");
+        return w;
+    }
+
+private slots:
+    void navigationAndZoom() {
+        ScriptedPrompter prompter;
+        auto preview = show(std::make_unique<PreviewWindow>(threePages(), prompter));
+        QCOMPARE(preview->pageCount(), 3);
+        auto* next = child<QToolButton>(preview.get(), "NextPage");
+        auto* previous = child<QToolButton>(preview.get(), "PreviousPage");
+        QVERIFY(!previous->isEnabled());
+        next->click();
+        next->click();
+        QCOMPARE(preview->currentPage(), 2);
+        QVERIFY(!next->isEnabled());
+        QVERIFY(previous->isEnabled());
+        preview->setCurrentPage(7);
+        QCOMPARE(preview->currentPage(), 2);
+        preview->setCurrentPage(-1);
+        QCOMPARE(preview->currentPage(), 0);
+        child<QSpinBox>(preview.get(), "PageBox")->setValue(2);
+        QCOMPARE(preview->currentPage(), 1);
+
+        // Fit width follows the window; a fixed zoom does not; the whole page fits the view both ways.
+        const auto* canvas = child<QLabel>(preview.get(), "PageCanvas");
+        const auto* view = child<QScrollArea>(preview.get(), "PageView");
+        QVERIFY(preview->isFitWidth());
+        const double narrow = preview->zoom();
+        preview->resize(1000, 700);
+        QTRY_VERIFY(preview->zoom() > narrow * 1.5);
+        QVERIFY(canvas->width() <= view->viewport()->width());
+        preview->fitPage();
+        QCOMPARE(preview->zoomMode(), PreviewWindow::ZoomMode::FitPage);
+        QVERIFY(canvas->height() <= view->viewport()->height());
+        QVERIFY(canvas->height() > view->viewport()->height() - 30);
+        preview->setZoom(1.0);
+        QVERIFY(!preview->isFitWidth());
+        QVERIFY(qAbs(canvas->width() - 77 / 25.4 * 96) < 3);
+        preview->resize(700, 700);
+        QCOMPARE(preview->zoom(), 1.0);
+        // Any zoom can be typed in.
+        auto* zoomBox = child<QComboBox>(preview.get(), "ZoomBox");
+        zoomBox->lineEdit()->setText(QStringLiteral("135"));
+        QTest::keyClick(zoomBox->lineEdit(), Qt::Key_Return);
+        QCOMPARE(preview->zoom(), 1.35);
+        QCOMPARE(zoomBox->currentText(), QStringLiteral("135 %"));
+        QVERIFY(qAbs(canvas->width() - 1.35 * 77 / 25.4 * 96) < 3);
+    }
+
+    // Find goes from hit to hit across pages (ignoring case), wraps around, marks the hit and scrolls to it.
+    void find() {
+        ScriptedPrompter prompter;
+        auto preview = show(std::make_unique<PreviewWindow>(threePages(), prompter));
+        preview->setZoom(2);
+        auto* scroll = child<QScrollArea>(preview.get(), "PageView")->verticalScrollBar();
+        QCOMPARE(scroll->value(), 0);
+
+        QVERIFY(preview->find(QStringLiteral("ALPHA")));
+        QCOMPARE(preview->currentHit(), qMakePair(0, 1));
+        QCOMPARE(preview->currentPage(), 0);
+        // The hit sits near the bottom of the page: the view has moved down to it, and it is marked.
+        QVERIFY(scroll->value() > scroll->maximum() / 2);
+        const QImage shown = child<QLabel>(preview.get(), "PageCanvas")->pixmap().toImage();
+        const double dotsPerMm = 2 * 96 / 25.4 * shown.devicePixelRatio();
+        const QColor marked = shown.pixelColor(int(60 * dotsPerMm), int(272 * dotsPerMm));
+        QVERIFY2(marked.red() > 200 && marked.blue() < 200, qPrintable(marked.name()));
+
+        QVERIFY(preview->find(QStringLiteral("alpha")));
+        QCOMPARE(preview->currentHit(), qMakePair(2, 1));
+        QCOMPARE(preview->currentPage(), 2);
+        QVERIFY(preview->find(QStringLiteral("alpha")));
+        QCOMPARE(preview->currentHit(), qMakePair(0, 1));
+
+        // A new text starts on the page shown.
+        preview->setCurrentPage(1);
+        QVERIFY(preview->find(QStringLiteral("page")));
+        QCOMPARE(preview->currentHit(), qMakePair(1, 0));
+
+        child<QLineEdit>(preview.get(), "FindEdit")->setText(QStringLiteral("zulu"));
+        child<QToolButton>(preview.get(), "FindButton")->click();
+        QCOMPARE(preview->currentHit(), qMakePair(-1, -1));
+        QCOMPARE(child<QLabel>(preview.get(), "FindState")->text(), QStringLiteral("Not found"));
+        QVERIFY(prompter.shown.isEmpty());
+    }
+
+    // Every export writes its file; the workbook is handed to the desktop to open; prepared documents
+    // go out and come back; a damaged one is refused and the document shown stays.
+    void exports() {
+        ScriptedPrompter prompter;
+        auto preview = show(std::make_unique<PreviewWindow>(threePages(), prompter));
+        const auto path = [this](const char* name) { return m_dir.filePath(QLatin1String(name)); };
+
+        prompter.fileNames.enqueue(path("out"));
+        preview->exportToPdf();
+        QVERIFY2(pdfInfo(path("out.pdf")).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))),
+                 qPrintable(pdfInfo(path("out.pdf"))));
+
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        prompter.fileNames.enqueue(path("book.xlsx"));
+        preview->exportToXlsx();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QVERIFY(QFileInfo(path("book.xlsx")).size() > 0);
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(path("book.xlsx"))});
+
+        prompter.fileNames.enqueue(path("page.jpg"));
+        preview->exportToJpeg();
+        for (const char* file : {"page_1.jpg", "page_2.jpg", "page_3.jpg"})
+            QCOMPARE(QImage(path(file)).size(), QSize(455, 1754)); // 77 x 297 mm at 150 dpi
+
+        prompter.fileNames.enqueue(path("doc.html"));
+        preview->exportToHtml();
+        QFile html(path("doc.html"));
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(html.readAll()).count(QStringLiteral("class=\"page\"")), 3);
+
+        prompter.fileNames.enqueue(path("doc"));
+        preview->saveDocument();
+        ScriptedPrompter other;
+        auto reopened = show(std::make_unique<PreviewWindow>(other));
+        other.fileNames.enqueue(path("doc.qpd"));
+        reopened->openDocument();
+        QVERIFY(reopened->document() == threePages());
+        QCOMPARE(reopened->pageCount(), 3);
+        QVERIFY(prompter.shown.isEmpty() && other.shown.isEmpty());
+
+        QFile damaged(path("damaged.qpd"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a prepared report");
+        damaged.close();
+        other.fileNames.enqueue(path("damaged.qpd"));
+        reopened->openDocument();
+        QCOMPARE(other.shown.size(), 1);
+        QCOMPARE(other.shown[0].kind, PromptKind::Error);
+        QVERIFY(reopened->document() == threePages());
+    }
+
+    // Printing goes through the print dialog's choices: the page range, and after a page set-up its paper.
+    void printing() {
+        ScriptedPrompter prompter;
+        auto preview = show(std::make_unique<PreviewWindow>(threePages(), prompter));
+        const QString pdf = m_dir.filePath(QStringLiteral("printed.pdf"));
+        int dialogs = 0;
+        PreviewWindow::Dialogs dialogsHook;
+        dialogsHook.print = [&](QPrinter& printer, QWidget*) {
+            ++dialogs;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(2, 3);
+            return true;
+        };
+        dialogsHook.pageSetup = [](QPrinter& printer, QWidget*) {
+            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                              QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+            return true;
+        };
+        preview->setDialogs(dialogsHook);
+
+        child<QToolButton>(preview.get(), "PrintButton")->click();
+        QCOMPARE(dialogs, 1);
+        QString info = pdfInfo(pdf);
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
+        // Each page on a paper of its own size: 77 x 297 mm.
+        QVERIFY2(info.contains(
+                     QRegularExpression(QStringLiteral("Page size:\\s+218(\\.\\d+)? x 84[12](\\.\\d+)? "))),
+                 qPrintable(info));
+
+        preview->pageSetup();
+        preview->print();
+        info = pdfInfo(pdf);
+        QVERIFY2(info.contains(
+                     QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? "))),
+                 qPrintable(info));
+
+        // A cancelled dialog prints nothing.
+        QFile::remove(pdf);
+        dialogsHook.print = [](QPrinter&, QWidget*) { return false; };
+        preview->setDialogs(dialogsHook);
+        preview->print();
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(prompter.shown.isEmpty());
+    }
+
+    // Fed page by page: page 1 is on screen before the second piece is laid out, the count grows, and
+    // output waits for the end.
+    void pagesArriveWhileLayingOut() {
+        ScriptedPrompter prompter;
+        auto preview = show(std::make_unique<PreviewWindow>(prompter));
+        const report::PreparedDocument source = threePages();
+        int calls = 0;
+        bool firstPageShownBeforeSecondCall = false;
+        QSignalSpy finished(preview.get(), &PreviewWindow::layoutFinished);
+        QSignalSpy grew(preview.get(), &PreviewWindow::pagesChanged);
+        preview->feed([&](report::PreparedDocument& more) {
+            if (calls == 1)
+                firstPageShownBeforeSecondCall =
+                    !child<QLabel>(preview.get(), "PageCanvas")->pixmap().isNull() &&
+                    preview->pageCount() == 1;
+            more.pages << source.pages[calls++];
+            return calls < 3;
+        });
+        QVERIFY(preview->isLayingOut());
+        QVERIFY(!child<QToolButton>(preview.get(), "PdfButton")->isEnabled());
+        preview->exportToPdf(); // asks nothing while laying out, says why
+        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("The report is still being prepared")});
+        QVERIFY(finished.wait(5000));
+        QVERIFY(firstPageShownBeforeSecondCall);
+        QCOMPARE(preview->document(), source);
+        QVERIFY(grew.size() >= 2);
+        QCOMPARE(grew.last().first().toInt(), 3);
+        QVERIFY(!preview->isLayingOut());
+        QVERIFY(child<QToolButton>(preview.get(), "PdfButton")->isEnabled());
+        QCOMPARE(child<QLabel>(preview.get(), "PageTotal")->text(), QStringLiteral("of 3"));
+    }
+
+    // A report laid out on a worker thread: pages come in one by one, and the finished document (with its
+    // page count) is the one a direct layout gives. Closing the window mid-way stops the worker.
+    void preparedOnAWorker() {
+        using namespace reporttest;
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 300; ++i)
+            rows << QVariantList{i};
+        report::ReportRunner runner;
+        runner.addDataset(QStringLiteral("d"),
+                          std::make_shared<report::MemoryDataset>(QStringList{"n"}, rows));
+        runner.setNow(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+        report::Report r;
+        r.pages = {page(100, 100, 10,
+                        {dataBand("d", 10, {text("Row", "[d.n]")}),
+                         band(report::BandType::PageFooter, 5, {text("PF", "[Page#]/[TotalPages#]")})})};
+        const report::PreparedDocument expected = runner.prepare(r);
+        QCOMPARE(expected.pages.size(), 43);
+
+        ScriptedPrompter prompter;
+        auto preview = show(std::make_unique<PreviewWindow>(prompter));
+        QSignalSpy finished(preview.get(), &PreviewWindow::layoutFinished);
+        QSignalSpy grew(preview.get(), &PreviewWindow::pagesChanged);
+        preview->prepare(r, runner);
+        QVERIFY(finished.wait(20000));
+        QVERIFY2(grew.size() > 2, qPrintable(QString::number(grew.size())));
+        QVERIFY(preview->document() == expected);
+        QCOMPARE(preview->document().itemsNamed(42, "PF").value(0).text, QStringLiteral("43/43"));
+
+        // A layout fault is shown, and the window stays usable.
+        report::Report broken = r;
+        broken.pages[0].bands[0].objects[0].text = QStringLiteral("[d.n / 0]");
+        preview->prepare(broken, runner);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(prompter.shown.size(), 1);
+        QVERIFY2(prompter.shown[0].text.contains(QStringLiteral("division by zero")),
+                 qPrintable(prompter.shown[0].text));
+
+        QList<QVariantList> many;
+        for (int i = 0; i < 50000; ++i)
+            many << QVariantList{i};
+        runner.addDataset(QStringLiteral("d"),
+                          std::make_shared<report::MemoryDataset>(QStringList{"n"}, many));
+        auto closing = std::make_unique<PreviewWindow>(prompter);
+        closing->prepare(r, runner);
+        QTRY_VERIFY(closing->pageCount() > 0);
+        closing.reset();
+    }
+};
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
