@@ -283,6 +283,11 @@ BEGIN
         (N'A4 Design', @a4path, 1),
         (N'Thermal paper size', @thermalpath, 0);
 END;
+-- The packing slip joined the shipped templates later: databases made before
+-- get its row too, once.
+IF NOT EXISTS (SELECT 1 FROM [dbo].[reports000] WHERE [TemplateName] = N'Packing slip')
+    INSERT INTO [dbo].[reports000] ([TemplateName], [FilePath], [defaultRep]) VALUES
+        (N'Packing slip', @docs + @sep + N'Quillerby' + @sep + N'2.0' + @sep + N'Reports' + @sep + N'Packing slip.fr3', 0);
 
 -- 12. Taxes applied when the program computes taxes itself. Rates keep four
 -- decimals so that a rate such as 7.5 is stored as typed.

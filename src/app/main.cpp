@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         return 0;
 
     WindowRegistry registry;
-    Session session = createSession(dm, prompter, registry);
+    Session session = createSession(dm, prompter, registry, templateWindowRunner(dm, prompter));
     session.mainWindow->showMaximized();
     session.mainWindow->afterShown();
     return app.exec();

@@ -16,11 +16,15 @@
 #include "orders/orderretrieval.h"
 #include "orders/processedorderswindow.h"
 #include "products/productswindow.h"
+#include "report/invoice/invoicereport.h"
+#include "report/render/renderer.h"
 #include "settings/databasepanel.h"
 #include "settings/settingswindow.h"
 #include "settings/taxespage.h"
 #include "store/ordersync.h"
 #include "store/productsync.h"
+#include "templates/templatefiles.h"
+#include "templates/templatewindow.h"
 #include "widgets/prompter.h"
 #include "widgets/windowregistry.h"
 
@@ -188,6 +192,36 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         ok &= saveOver(w, &dialog, out + QStringLiteral("/column-dialog.png"));
         dialog.close();
+
+        // The invoice of a waiting order with each shipped template, as a page of paper.
+        if (window->model()->rowCount() > 0) {
+            const QString orderId = window->model()->cell(0, CellOrderNo);
+            const WorkingTables tables(dm);
+            const InvoiceRows head = tables.invoiceHead(orderId);
+            const InvoiceRows items = tables.invoiceItems(orderId);
+            const QString folder = templatefiles::reportsFolder(dm.myDocumentsPath());
+            const struct {
+                const char* file;
+                const char* png;
+            } shipped[] = {{"A4 Design.fr3", "invoice-a4.png"},
+                           {"Thermal paper size.fr3", "invoice-thermal.png"},
+                           {"Packing slip.fr3", "packing-slip.png"}};
+            for (const auto& t : shipped) {
+                try {
+                    const report::Report r =
+                        report::Report::load(folder + QLatin1Char('/') + QLatin1String(t.file));
+                    const report::PreparedDocument doc =
+                        report::prepareInvoice(r, {head.fields, head.rows}, {items.fields, items.rows});
+                    QImage page = report::renderPage(doc.pages.value(0), 110);
+                    const QString file = out + QLatin1Char('/') + QLatin1String(t.png);
+                    ok &= page.save(file);
+                    QTextStream(stdout) << file << Qt::endl;
+                } catch (const Error& e) {
+                    QTextStream(stderr) << t.file << ": " << e.message() << Qt::endl;
+                    ok = false;
+                }
+            }
+        }
         window->discard();
         QApplication::processEvents();
     }
@@ -216,6 +250,16 @@ int main(int argc, char** argv) {
         }
         QApplication::processEvents();
         ok &= save(w, out + QStringLiteral("/statistics-window.png"));
+    }
+
+    // The template window, on the default template.
+    {
+        TemplateWindow templates(dm, prompter, {}, w);
+        templates.show();
+        templates.goFirst();
+        QApplication::processEvents();
+        ok &= saveOver(w, &templates, out + QStringLiteral("/template-window.png"));
+        templates.hide();
     }
     return ok ? 0 : 1;
 }

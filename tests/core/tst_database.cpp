@@ -22,19 +22,30 @@ struct Fixture : testing::TestHome {
     QList<QPair<NoticeKind, QString>> notices;
 
     bool test() {
-        return testConnection(dm, params, false, [this](NoticeKind k, const QString& t) { notices.append({k, t}); })
+        return testConnection(dm, params, false,
+                              [this](NoticeKind k, const QString& t) {
+                                  notices.append({k, t});
+                              })
             .succeeded;
     }
     QSqlDatabase db() { return dm.local(); }
-    int count(const QString& table) { return scalar(db(), QStringLiteral("select count(*) from ") + table).toInt(); }
+    int count(const QString& table) {
+        return scalar(db(), QStringLiteral("select count(*) from ") + table).toInt();
+    }
     void exec(const QString& sql) { execSql(db(), sql); }
     void addOrder(const QString& id, const QString& status, const QString& date, const QString& total,
-                  const QString& mobile = QStringLiteral("0500"), const QString& name = QStringLiteral("Ann")) {
-        execSql(db(),
-                QStringLiteral("insert into Orders000 (Order_id, Status, Post_date, Order_total, Order_shipping, "
-                               "Mobile, _billing_first_name) values (:id, :st, :d, :t, '5.00', :m, :n)"),
-                {{"id", id}, {"st", status}, {"d", dm.dateParameter(date, "date")}, {"t", total}, {"m", mobile},
-                 {"n", name}});
+                  const QString& mobile = QStringLiteral("0500"),
+                  const QString& name = QStringLiteral("Ann")) {
+        execSql(
+            db(),
+            QStringLiteral("insert into Orders000 (Order_id, Status, Post_date, Order_total, Order_shipping, "
+                           "Mobile, _billing_first_name) values (:id, :st, :d, :t, '5.00', :m, :n)"),
+            {{"id", id},
+             {"st", status},
+             {"d", dm.dateParameter(date, "date")},
+             {"t", total},
+             {"m", mobile},
+             {"n", name}});
     }
     bool hasTable(const QSqlDatabase& db, const QString& name) {
         try {
@@ -76,7 +87,8 @@ struct Fixture : testing::TestHome {
 };
 
 QString accountingName() {
-    return TestEngine::isServer() ? TestEngine::uniqueDatabaseName() + QStringLiteral("_amn") : QStringLiteral("amn.db");
+    return TestEngine::isServer() ? TestEngine::uniqueDatabaseName() + QStringLiteral("_amn")
+                                  : QStringLiteral("amn.db");
 }
 
 } // namespace
@@ -95,7 +107,8 @@ private slots:
 
         f.exec(QStringLiteral("insert into copyitems (order_id) values ('1')"));
         f.exec(QStringLiteral("insert into copyfromexcel (Order_id) values ('1')"));
-        f.exec(QStringLiteral("insert into websites000 (website, consumer_key, consumer_secret) values ('w','k','s')"));
+        f.exec(QStringLiteral(
+            "insert into websites000 (website, consumer_key, consumer_secret) values ('w','k','s')"));
         f.exec(QStringLiteral("update set000 set val = ';' where element = 'thousands_separator'"));
         f.exec(QStringLiteral("delete from HiddenColumns000 where ColumnIndex = 23"));
         QVERIFY(f.test());
@@ -103,13 +116,15 @@ private slots:
 
         QCOMPARE(f.count(QStringLiteral("set000")), 5);
         QCOMPARE(f.count(QStringLiteral("HiddenColumns000")), 23); // a deleted seed row is not re-seeded
-        QCOMPARE(f.count(QStringLiteral("reports000")), 2);
+        QCOMPARE(f.count(QStringLiteral("reports000")), 3);        // the shipped templates, once each
         QCOMPARE(f.count(QStringLiteral("copyitems")), 0);
         QCOMPARE(f.count(QStringLiteral("copyfromexcel")), 0);
         QCOMPARE(f.count(QStringLiteral("websites000")), 1);
-        QCOMPARE(scalar(f.db(), QStringLiteral("select val from set000 where element='thousands_separator'")).toString(),
+        QCOMPARE(scalar(f.db(), QStringLiteral("select val from set000 where element='thousands_separator'"))
+                     .toString(),
                  QStringLiteral(";"));
-        // The seeded layout: which columns are shown (the flag reads the reverse of its name) and their widths.
+        // The seeded layout: which columns are shown (the flag reads the reverse of its name) and their
+        // widths.
         {
             QList<int> shown, widths;
             QSqlQuery layout = execSql(f.db(), QStringLiteral("select ColumnIndex, IsHidden, LastWidth from "
@@ -120,18 +135,26 @@ private slots:
                 widths << layout.value(2).toInt();
             }
             QCOMPARE(shown, (QList<int>{0, 1, 2, 3, 6, 9, 11, 12, 14, 15, 17, 20}));
-            QCOMPARE(widths, (QList<int>{65, 100, 120, 200, 52, 73, 79, 76, 54, 57, 61, 60,
-                                         100, 150, 140, 50, 50, 200, 50, 50, 60, 50, 50}));
+            QCOMPARE(widths, (QList<int>{65,  100, 120, 200, 52, 73,  79, 76, 54, 57, 61, 60,
+                                         100, 150, 140, 50,  50, 200, 50, 50, 60, 50, 50}));
         }
 
-        QSqlQuery q = execSql(f.db(), QStringLiteral("select TemplateName, FilePath, defaultRep from reports000 order by id"));
+        QSqlQuery q = execSql(
+            f.db(), QStringLiteral("select TemplateName, FilePath, defaultRep from reports000 order by id"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("A4 Design"));
         QCOMPARE(q.value(1).toString(),
-                 QDir::toNativeSeparators(f.dir.path() + QStringLiteral("/Docs/Quillerby/2.0/Reports/A4 Design.fr3")));
+                 QDir::toNativeSeparators(f.dir.path() +
+                                          QStringLiteral("/Docs/Quillerby/2.0/Reports/A4 Design.fr3")));
         QCOMPARE(q.value(2).toInt(), 1);
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("Thermal paper size"));
+        QCOMPARE(q.value(2).toInt(), 0);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Packing slip"));
+        QCOMPARE(q.value(1).toString(),
+                 QDir::toNativeSeparators(f.dir.path() +
+                                          QStringLiteral("/Docs/Quillerby/2.0/Reports/Packing slip.fr3")));
         QCOMPARE(q.value(2).toInt(), 0);
         QVERIFY(!q.next());
 
@@ -154,9 +177,12 @@ private slots:
             QSKIP("the embedded engine has no column widths");
         Fixture f;
         QVERIFY(f.test());
-        execBatch(f.db(), QStringLiteral("DROP VIEW dbo.ReturnCustomer; DROP INDEX [IX_Orders000_Mobile] ON dbo.Orders000; "
-                                         "ALTER TABLE dbo.Orders000 ALTER COLUMN [Mobile] nvarchar(15);"));
-        QVERIFY_THROWS_EXCEPTION(Error, f.addOrder("1", "completed", "2024-01-01 10:00:00", "5.00", "+966 50 123 4567"));
+        execBatch(
+            f.db(),
+            QStringLiteral("DROP VIEW dbo.ReturnCustomer; DROP INDEX [IX_Orders000_Mobile] ON dbo.Orders000; "
+                           "ALTER TABLE dbo.Orders000 ALTER COLUMN [Mobile] nvarchar(15);"));
+        QVERIFY_THROWS_EXCEPTION(
+            Error, f.addOrder("1", "completed", "2024-01-01 10:00:00", "5.00", "+966 50 123 4567"));
         QVERIFY(f.test());
         f.addOrder("1", "completed", "2024-01-01 10:00:00", "5.00", "+966 50 123 4567");
         QCOMPARE(scalar(f.db(), QStringLiteral("select mobile from ReturnCustomer")).toString(),
@@ -168,7 +194,8 @@ private slots:
         QVERIFY(f.test());
         f.exec(QStringLiteral("insert into taxes000 (TaxeName, Rate) values ('VAT', 7.5)"));
         f.exec(QStringLiteral("insert into taxes000 (TaxeName) values ('Default')"));
-        QSqlQuery q = execSql(f.db(), QStringLiteral("select Rate, Priority, compound, shipping from taxes000 order by ID"));
+        QSqlQuery q = execSql(
+            f.db(), QStringLiteral("select Rate, Priority, compound, shipping from taxes000 order by ID"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toDouble(), 7.5);
         QVERIFY(q.next());
@@ -225,8 +252,9 @@ private slots:
         f.addOrder("3", "completed", "2024-05-01 10:00:00", "1.00", "0501", "Zed");
         f.addOrder("4", "cancelled", "2024-09-01 10:00:00", "9.00", "0501", "Late");
         f.addOrder("5", "completed", "2024-02-01 10:00:00", "5.00", QString(), "NoPhone");
-        QSqlQuery q = execSql(f.db(), QStringLiteral("select mobile, num_orders, total_orders, last_order_date, "
-                                                     "last_order_customer_name from ReturnCustomer"));
+        QSqlQuery q =
+            execSql(f.db(), QStringLiteral("select mobile, num_orders, total_orders, last_order_date, "
+                                           "last_order_customer_name from ReturnCustomer"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("0501"));
         QCOMPARE(q.value(1).toInt(), 3);
@@ -240,10 +268,13 @@ private slots:
         Fixture f;
         QVERIFY(f.test());
         const QString amount = TestEngine::fn("qv_amount");
-        QCOMPARE(scalar(f.db(), QStringLiteral("select %1(:t)").arg(amount), {{"t", "1,234,567.89"}}).toDouble(), 1234567.89);
+        QCOMPARE(
+            scalar(f.db(), QStringLiteral("select %1(:t)").arg(amount), {{"t", "1,234,567.89"}}).toDouble(),
+            1234567.89);
         QVERIFY(scalar(f.db(), QStringLiteral("select %1(NULL)").arg(amount)).isNull());
         f.addOrder("1", "completed", "2024-01-01 10:00:00", "abc");
-        QVERIFY_THROWS_EXCEPTION(Error, scalar(f.db(), QStringLiteral("select sum(total_orders) from ReturnCustomer")));
+        QVERIFY_THROWS_EXCEPTION(
+            Error, scalar(f.db(), QStringLiteral("select sum(total_orders) from ReturnCustomer")));
         if (!TestEngine::isServer()) // the counts of the embedded engine's own SQL go through this one
             QVERIFY_THROWS_EXCEPTION(Error, execSql(f.db(), QStringLiteral("select qv_int('2.5')")));
     }
@@ -253,14 +284,34 @@ private slots:
         Fixture f;
         QVERIFY(f.test());
         const QString sql = QStringLiteral("select %1(:t)").arg(TestEngine::fn("qv_amount"));
-        for (const QString& text :
-             {QStringLiteral("12"), QStringLiteral("12.5"), QStringLiteral("1,234,567.89"), QStringLiteral("1.234.567,89"),
-              QStringLiteral("-1,234.50"), QStringLiteral("  12.5 "), QStringLiteral("1.234"), QStringLiteral("1,234"),
-              QStringLiteral("0,5"), QStringLiteral("12,50"), QStringLiteral("1.000.000"), QStringLiteral(".5"),
-              QStringLiteral("abc"), QStringLiteral("12a"), QStringLiteral("1 234"), QStringLiteral("\t12.5"),
-              QStringLiteral("12.5\n"), QStringLiteral("1,2,3"), QStringLiteral("-"), QStringLiteral("1.2.3,4.5"),
-              QStringLiteral("1,2345,678"), QStringLiteral("1234,567.5"), QStringLiteral(",123"), QString(""),
-              QStringLiteral("+12"), QStringLiteral("5."), QStringLiteral("1,234."), QStringLiteral("--5")}) {
+        for (const QString& text : {QStringLiteral("12"),
+                                    QStringLiteral("12.5"),
+                                    QStringLiteral("1,234,567.89"),
+                                    QStringLiteral("1.234.567,89"),
+                                    QStringLiteral("-1,234.50"),
+                                    QStringLiteral("  12.5 "),
+                                    QStringLiteral("1.234"),
+                                    QStringLiteral("1,234"),
+                                    QStringLiteral("0,5"),
+                                    QStringLiteral("12,50"),
+                                    QStringLiteral("1.000.000"),
+                                    QStringLiteral(".5"),
+                                    QStringLiteral("abc"),
+                                    QStringLiteral("12a"),
+                                    QStringLiteral("1 234"),
+                                    QStringLiteral("\t12.5"),
+                                    QStringLiteral("12.5\n"),
+                                    QStringLiteral("1,2,3"),
+                                    QStringLiteral("-"),
+                                    QStringLiteral("1.2.3,4.5"),
+                                    QStringLiteral("1,2345,678"),
+                                    QStringLiteral("1234,567.5"),
+                                    QStringLiteral(",123"),
+                                    QString(""),
+                                    QStringLiteral("+12"),
+                                    QStringLiteral("5."),
+                                    QStringLiteral("1,234."),
+                                    QStringLiteral("--5")}) {
             const std::optional<double> expected = parseAmount(text);
             std::optional<double> got;
             try {
@@ -280,21 +331,27 @@ private slots:
         QTest::addColumn<int>("digits");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("processTax");
-        QTest::newRow("fresh database") << QString() << false << "," << 2 << "%2.2n" << "no";
-        QTest::newRow("no decimals") << "update set000 set val='0' where element='decimal_digit_number'" << false << ","
-                                     << 0 << "%2.0n" << "no";
+        QTest::newRow("fresh database") << QString() << false << "," << 2 << "%2.2n"
+                                        << "no";
+        QTest::newRow("no decimals") << "update set000 set val='0' where element='decimal_digit_number'"
+                                     << false << "," << 0 << "%2.0n"
+                                     << "no";
         QTest::newRow("long values are cut")
             << "update set000 set val=case element when 'thousands_separator' then '.,' "
                "when 'Program_Will_Process_Tax' then 'yesss' else val end"
-            << false << "." << 2 << "%2.2n" << "yes";
+            << false << "." << 2 << "%2.2n"
+            << "yes";
         // A missing separator fails after the digits were taken; the tax switch keeps its initial value.
-        QTest::newRow("missing separator") << "delete from set000 where element='thousands_separator'" << true << ""
-                                           << 4 << "%2.4n" << "";
+        QTest::newRow("missing separator")
+            << "delete from set000 where element='thousands_separator'" << true << "" << 4 << "%2.4n"
+            << "";
         QTest::newRow("missing digits fail first")
-            << "delete from set000 where element in ('decimal_digit_number','thousands_separator')" << true << "" << 0
-            << "" << "";
-        QTest::newRow("digits not whole") << "update set000 set val='2.5' where element='decimal_digit_number'" << true
-                                          << "" << 0 << "" << "";
+            << "delete from set000 where element in ('decimal_digit_number','thousands_separator')" << true
+            << "" << 0 << ""
+            << "";
+        QTest::newRow("digits not whole")
+            << "update set000 set val='2.5' where element='decimal_digit_number'" << true << "" << 0 << ""
+            << "";
     }
     void programSettings() {
         QFETCH(QString, setup);
@@ -402,9 +459,9 @@ private slots:
     void bothEnginesHaveEveryStatement() {
         const Catalogue sqlite(Engine::Sqlite);
         const Catalogue mssql(Engine::MsSql);
-        for (const char* name : {"settings_query", "websites_first", "default_report_path", "month_totals_view_exists",
-                                 "drop_month_totals_view", "month_totals_years", "month_totals_view",
-                                 "return_customer_view"}) {
+        for (const char* name :
+             {"settings_query", "websites_first", "default_report_path", "month_totals_view_exists",
+              "drop_month_totals_view", "month_totals_years", "month_totals_view", "return_customer_view"}) {
             QVERIFY2(sqlite.contains(QLatin1String(name)), name);
             QVERIFY2(mssql.contains(QLatin1String(name)), name);
         }
@@ -412,11 +469,13 @@ private slots:
             QVERIFY2(mssql.contains(QLatin1String(name)), name);
         QVERIFY(mssql.statement(QStringLiteral("month_totals_view")).contains(QStringLiteral("{columns}")));
         QVERIFY(mssql.statement(QStringLiteral("schema")).contains(QStringLiteral(":s")));
-        QCOMPARE(mssql.statement(QStringLiteral("websites_first")), QStringLiteral("select * from websites000 "));
+        QCOMPARE(mssql.statement(QStringLiteral("websites_first")),
+                 QStringLiteral("select * from websites000 "));
         QVERIFY(SchemaInstaller::monthTotalsColumns(Engine::MsSql, {2023, 2024})
-                    .contains(QStringLiteral("AS [2023], SUM(CASE WHEN DATEPART(year, o.post_date) = 2023 THEN "
-                                             "CAST(dbo.qv_amount(o.order_shipping) AS decimal(18, 2)) ELSE 0 END) AS "
-                                             "[order_shipping_total_2023], SUM")));
+                    .contains(QStringLiteral(
+                        "AS [2023], SUM(CASE WHEN DATEPART(year, o.post_date) = 2023 THEN "
+                        "CAST(dbo.qv_amount(o.order_shipping) AS decimal(18, 2)) ELSE 0 END) AS "
+                        "[order_shipping_total_2023], SUM")));
     }
 };
 

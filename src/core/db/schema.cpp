@@ -17,21 +17,25 @@ QString SchemaInstaller::monthTotalsColumns(Engine engine, const QList<int>& yea
     for (int y : years) {
         if (engine == Engine::Sqlite) {
             const QString when = QStringLiteral("CAST(strftime('%Y', o.post_date) AS INTEGER) = %1").arg(y);
-            cols << QStringLiteral("SUM(CASE WHEN %1 THEN round(qv_amount(o.order_total), 2) ELSE 0 END) AS \"%2\"")
+            cols << QStringLiteral(
+                        "SUM(CASE WHEN %1 THEN round(qv_amount(o.order_total), 2) ELSE 0 END) AS \"%2\"")
                         .arg(when)
                         .arg(y)
-                 << QStringLiteral("SUM(CASE WHEN %1 THEN round(qv_amount(o.order_shipping), 2) ELSE 0 END) AS "
-                                   "\"order_shipping_total_%2\"")
+                 << QStringLiteral(
+                        "SUM(CASE WHEN %1 THEN round(qv_amount(o.order_shipping), 2) ELSE 0 END) AS "
+                        "\"order_shipping_total_%2\"")
                         .arg(when)
                         .arg(y);
         } else {
             const QString when = QStringLiteral("DATEPART(year, o.post_date) = %1").arg(y);
-            cols << QStringLiteral("SUM(CASE WHEN %1 THEN CAST(dbo.qv_amount(o.order_total) AS decimal(18, 2)) "
-                                   "ELSE 0 END) AS [%2]")
+            cols << QStringLiteral(
+                        "SUM(CASE WHEN %1 THEN CAST(dbo.qv_amount(o.order_total) AS decimal(18, 2)) "
+                        "ELSE 0 END) AS [%2]")
                         .arg(when)
                         .arg(y)
-                 << QStringLiteral("SUM(CASE WHEN %1 THEN CAST(dbo.qv_amount(o.order_shipping) AS decimal(18, 2)) "
-                                   "ELSE 0 END) AS [order_shipping_total_%2]")
+                 << QStringLiteral(
+                        "SUM(CASE WHEN %1 THEN CAST(dbo.qv_amount(o.order_shipping) AS decimal(18, 2)) "
+                        "ELSE 0 END) AS [order_shipping_total_%2]")
                         .arg(when)
                         .arg(y);
         }
@@ -56,8 +60,9 @@ void SchemaInstaller::installSchema(const QSqlDatabase& local, const QString& do
     const QString a4 = templatePath(documentsPath, QStringLiteral("A4 Design"));
     const QString thermal = templatePath(documentsPath, QStringLiteral("Thermal paper size"));
     if (m_catalogue.engine() == Engine::MsSql) {
-        execBatch(local, m_catalogue.statement(QStringLiteral("schema")),
-                  {{QStringLiteral("s"), documentsPath}, {QStringLiteral("sep"), QString(QDir::separator())}});
+        execBatch(
+            local, m_catalogue.statement(QStringLiteral("schema")),
+            {{QStringLiteral("s"), documentsPath}, {QStringLiteral("sep"), QString(QDir::separator())}});
         return;
     }
     struct Step {
@@ -78,9 +83,13 @@ void SchemaInstaller::installSchema(const QSqlDatabase& local, const QString& do
         {"reports000", "create_reports000"},
         {"taxes000", "create_taxes000"},
         {"websites000", "create_websites000"},
+        {nullptr, "seed_packing_slip"},
         {nullptr, "create_indexes"},
     };
-    const QVariantMap params{{QStringLiteral("a4"), a4}, {QStringLiteral("thermal"), thermal}};
+    const QVariantMap params{
+        {QStringLiteral("a4"), a4},
+        {QStringLiteral("thermal"), thermal},
+        {QStringLiteral("packing"), templatePath(documentsPath, QStringLiteral("Packing slip"))}};
     for (const Step& step : steps) {
         if (step.table && sqliteObjectExists(local, QLatin1String(step.table)))
             continue;

@@ -240,6 +240,7 @@ void MainWindow::openProcessingOrders() {
             OrderRetrieval(m_dm, shop, m_dm.storedParamsOrDefaults().relayUrl).run(progress);
         auto* window = new ProcessedOrdersWindow(m_dm, m_prompter, shop);
         window->setDefaultReportSource([this] { return m_defaultRep; });
+        window->setTemplateWindowOpener([this] { openTemplateWindow(); });
         window->setOrders(orders);
         m_registry.add(window, WindowOwner::Application);
         connect(window, &ProcessedOrdersWindow::refreshRequested, this,
@@ -330,7 +331,7 @@ void MainWindow::buildToolBar() {
     button("Button4", products, tr("Products List"), 120);
     auto* addReport = new QAction(QIcon(QStringLiteral(":/icons/add-report.svg")), tr("Add Report"), this);
     addReport->setObjectName(QStringLiteral("AddReportButtonAction"));
-    addReport->setEnabled(false);
+    connect(addReport, &QAction::triggered, this, &MainWindow::openTemplateWindow);
     button("Button5", addReport, tr("Add Report"), 128);
 }
 
@@ -345,12 +346,17 @@ void MainWindow::loadStartupValues() {
         const QString reportSql = m_dm.catalogue().statement(QStringLiteral("default_report_path"));
         if (scalar(m_dm.local(), reportSql).toString().isEmpty()) {
             m_prompter.warning(tr("No report is set as default, Please select one to be the default"), this);
-            // The template window that lets the user pick one joins here once it is part of the build.
+            openTemplateWindow();
         }
         m_defaultRep = scalar(m_dm.local(), reportSql).toString();
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
     }
+}
+
+void MainWindow::openTemplateWindow() {
+    if (m_templateWindowRunner)
+        m_templateWindowRunner(*this);
 }
 
 void MainWindow::afterShown() {

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QMdiArea;
 class QProgressBar;
@@ -39,6 +41,11 @@ public:
     QString website() const { return m_website; }
     QString defaultReport() const { return m_defaultRep; }
     void setDefaultReport(const QString& path) { m_defaultRep = path; }
+    // Shows the template window modally (owned by this window); empty: there is none to show.
+    using TemplateWindowRunner = std::function<void(MainWindow&)>;
+    void setTemplateWindowRunner(TemplateWindowRunner runner) { m_templateWindowRunner = std::move(runner); }
+    // "Add Report", and at start when no template is the default.
+    void openTemplateWindow();
 
     QMdiArea* mdiArea() const { return m_mdi; }
     QProgressBar* progressBar() const { return m_progress; }
@@ -103,6 +110,7 @@ private:
     QString m_cs;
     QString m_website;
     QString m_defaultRep;
+    TemplateWindowRunner m_templateWindowRunner;
 };
 
 } // namespace quillerby

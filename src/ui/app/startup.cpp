@@ -7,6 +7,8 @@
 #include "products/productswindow.h"
 #include "settings/settingswindow.h"
 #include "store/ordersync.h"
+#include "templates/templatefiles.h"
+#include "templates/templatewindow.h"
 #include "widgets/operationgate.h"
 #include "widgets/prompter.h"
 #include "widgets/windowregistry.h"
@@ -21,19 +23,23 @@ Session::~Session() = default;
 
 QString notSetUpText() {
     return QCoreApplication::translate(
-        "Startup", "Quillerby is not set up yet.\r\nRun \"quillerby-cli setup --engine sqlite\" (or see README for "
-                   "SQL Server) to create its configuration and database, then start Quillerby again.");
+        "Startup",
+        "Quillerby is not set up yet.\r\nRun \"quillerby-cli setup --engine sqlite\" (or see README for "
+        "SQL Server) to create its configuration and database, then start Quillerby again.");
 }
 
 QString connectionFailureText() {
     return QCoreApplication::translate(
-        "Startup", "A connection to the database server could not be established.\rPlease make sure that there is "
-                   "a copy of SQL Server installed, and \rthat the database connection settings are correct.");
+        "Startup",
+        "A connection to the database server could not be established.\rPlease make sure that there is "
+        "a copy of SQL Server installed, and \rthat the database connection settings are correct.");
 }
 
 bool prepareDataModule(DataModule& dm, Prompter& prompter, const SettingsRunner& runSettings) {
     if (dm.myDocumentsPath().isEmpty())
         prompter.plain(QCoreApplication::translate("Startup", "Failed to retrieve My Documents path."));
+    // The shipped invoice templates, where the database's rows expect them; a user's edited copy stays.
+    templatefiles::installShipped(dm.myDocumentsPath());
 
     if (!dm.configExists()) {
         if (!runSettings) {
@@ -63,10 +69,20 @@ SettingsRunner settingsWindowRunner(DataModule& dm, Prompter& prompter) {
     };
 }
 
-Session createSession(DataModule& dm, Prompter& prompter, WindowRegistry& registry) {
+TemplateWindowRunner templateWindowRunner(DataModule& dm, Prompter& prompter) {
+    return [&dm, &prompter](MainWindow& main) {
+        TemplateWindow window(
+            dm, prompter, [&main](const QString& path) { main.setDefaultReport(path); }, &main);
+        window.exec();
+    };
+}
+
+Session createSession(DataModule& dm, Prompter& prompter, WindowRegistry& registry,
+                      TemplateWindowRunner runTemplates) {
     Session s;
     s.gate = std::make_unique<OperationGate>();
     s.mainWindow = std::make_unique<MainWindow>(dm, prompter, registry, *s.gate);
+    s.mainWindow->setTemplateWindowRunner(std::move(runTemplates));
     registry.add(s.mainWindow.get(), WindowOwner::Application);
     s.mainWindow->loadStartupValues();
     s.aboutBox = std::make_unique<AboutBox>(prompter);

@@ -21,6 +21,11 @@ using SettingsRunner = std::function<bool(bool wizard)>;
 // The desktop program's runner: a new settings window each time.
 SettingsRunner settingsWindowRunner(DataModule& dm, Prompter& prompter);
 
+// Shows the template window modally over the main window, keeping its DefaultRep in step. Empty: none.
+using TemplateWindowRunner = std::function<void(MainWindow&)>;
+// The desktop program's runner: a new template window each time, destroyed when it closes.
+TemplateWindowRunner templateWindowRunner(DataModule& dm, Prompter& prompter);
+
 // The windows that live from start-up to the end of the program.
 struct Session {
     std::unique_ptr<OperationGate> gate;
@@ -42,8 +47,10 @@ QString connectionFailureText();
 // Returns false when the program must end (nothing is configured and nothing can configure it).
 bool prepareDataModule(DataModule& dm, Prompter& prompter, const SettingsRunner& runSettings);
 
-// The rest of start-up: main window (reading its start-up values), the about box, registration of the
-// windows; the caller shows the main window and calls afterShown().
-Session createSession(DataModule& dm, Prompter& prompter, WindowRegistry& registry);
+// The rest of start-up: main window (reading its start-up values, which may open the template window through
+// `runTemplates`), the about box, registration of the windows; the caller shows the main window and calls
+// afterShown().
+Session createSession(DataModule& dm, Prompter& prompter, WindowRegistry& registry,
+                      TemplateWindowRunner runTemplates = {});
 
 } // namespace quillerby

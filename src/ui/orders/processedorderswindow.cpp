@@ -4,10 +4,10 @@
 #include "common/amounts.h"
 #include "common/error.h"
 #include "config/datamodule.h"
-#include "report/export/tableexport.h"
 #include "orders/columndialog.h"
 #include "orders/orderlistmodel.h"
 #include "orders/statusactions.h"
+#include "report/export/tableexport.h"
 #include "report/invoice/invoicereport.h"
 #include "report/render/renderer.h"
 #include "reports/previewwindow.h"
@@ -41,8 +41,8 @@ const char* const kChartTitles[] = {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "
                                     QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Top Products:"),
                                     QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Top Devices:"),
                                     QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Payment Method")};
-const WorkingChart kCharts[] = {WorkingChart::SalesByCity, WorkingChart::TopProducts, WorkingChart::TopDevices,
-                                WorkingChart::PaymentMethods};
+const WorkingChart kCharts[] = {WorkingChart::SalesByCity, WorkingChart::TopProducts,
+                                WorkingChart::TopDevices, WorkingChart::PaymentMethods};
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -54,8 +54,10 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 } // namespace
 
-ProcessedOrdersWindow::ProcessedOrdersWindow(DataModule& dm, Prompter& prompter, ShopAccess shop, QWidget* parent)
-    : QWidget(parent), m_dm(dm), m_prompter(prompter), m_shop(std::move(shop)), m_report(report::builtInReceipt()) {
+ProcessedOrdersWindow::ProcessedOrdersWindow(DataModule& dm, Prompter& prompter, ShopAccess shop,
+                                             QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_prompter(prompter), m_shop(std::move(shop)),
+      m_report(report::builtInReceipt()) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(tr("Processed Order"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -105,8 +107,8 @@ QWidget* ProcessedOrdersWindow::buildBar() {
 
     m_actions = new QComboBox(bar);
     m_actions->setObjectName(QStringLiteral("ComboBoxEx1"));
-    m_actions->addItems({tr("Move to Trash"), tr("Change status to on-hold"), tr("Change status to completed"),
-                         tr("Change status to cancelled")});
+    m_actions->addItems({tr("Move to Trash"), tr("Change status to on-hold"),
+                         tr("Change status to completed"), tr("Change status to cancelled")});
     m_actions->setPlaceholderText(tr("Bulk Actions"));
     m_actions->setCurrentIndex(-1);
     m_actions->setMinimumWidth(210);
@@ -139,8 +141,9 @@ QWidget* ProcessedOrdersWindow::buildBar() {
     auto* exportButton = button(bar, "ButtonExport", tr("Export"));
     connect(exportButton, &QPushButton::clicked, this, &ProcessedOrdersWindow::exportList);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{m_selectAll, m_actions, m_busy, apply, help, columns, m_view,
-                                                      refresh, m_printAll, designer, accounting, exportButton})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_selectAll, m_actions, m_busy, apply, help, columns, m_view,
+                                         refresh, m_printAll, designer, accounting, exportButton})
         row->addWidget(w);
     row->addStretch();
     return bar;
@@ -249,7 +252,8 @@ void ProcessedOrdersWindow::applyBulkAction() {
         m_busy->hide();
     };
     if (m_actions->currentIndex() < 0) {
-        m_prompter.information(tr("At first please choose an action from the drop down list to execute it"), this);
+        m_prompter.information(tr("At first please choose an action from the drop down list to execute it"),
+                               this);
         done();
         return;
     }
@@ -265,7 +269,8 @@ void ProcessedOrdersWindow::applyBulkAction() {
         ids << m_model->cell(row, CellOrderNo);
     try {
         applyStatusAction(
-            m_shop, action, ids, [&](int i, const QString& status) { m_model->setCell(rows[i], CellStatus, status); },
+            m_shop, action, ids,
+            [&](int i, const QString& status) { m_model->setCell(rows[i], CellStatus, status); },
             [] { QCoreApplication::processEvents(); });
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
@@ -342,8 +347,12 @@ void ProcessedOrdersWindow::viewInvoice() {
     // A default chosen meanwhile takes effect; without one the template already loaded is used.
     if (!path.isEmpty())
         loadTemplate(path);
-    else
+    else {
         m_prompter.warning(tr("No report is set as default, Please select one to be the default"), this);
+        // The template already loaded stays in use for this preview, whatever is chosen there.
+        if (m_openTemplateWindow)
+            m_openTemplateWindow();
+    }
     const QModelIndexList selected = m_list->selectionModel()->selectedRows();
     if (selected.isEmpty()) {
         m_prompter.information(tr("Please select order first from order list to view it"), this);
@@ -362,7 +371,8 @@ void ProcessedOrdersWindow::printAllInvoices() {
     const QList<int> rows = m_model->checkedRows();
     if (rows.isEmpty()) {
         m_prompter.information(
-            tr("You did not choose any order, please select the orders you want to print and apply again"), this);
+            tr("You did not choose any order, please select the orders you want to print and apply again"),
+            this);
         return;
     }
     try {
@@ -382,11 +392,12 @@ void ProcessedOrdersWindow::printAllInvoices() {
 }
 
 void ProcessedOrdersWindow::showColumnDialog() {
-    ColumnDialog dialog(m_dm, m_prompter,
-                        [this](int column, bool shown) {
-                            setColumnWidth(column, shown ? kOrderColumns[column].designWidth : 0);
-                        },
-                        this);
+    ColumnDialog dialog(
+        m_dm, m_prompter,
+        [this](int column, bool shown) {
+            setColumnWidth(column, shown ? kOrderColumns[column].designWidth : 0);
+        },
+        this);
     dialog.exec();
 }
 
@@ -403,8 +414,12 @@ void ProcessedOrdersWindow::setColumnWidth(int column, int width) {
         m_list->setColumnWidth(column, width);
 }
 
-QString ProcessedOrdersWindow::countText() const { return m_count->text(); }
-QString ProcessedOrdersWindow::totalText() const { return m_total->text(); }
+QString ProcessedOrdersWindow::countText() const {
+    return m_count->text();
+}
+QString ProcessedOrdersWindow::totalText() const {
+    return m_total->text();
+}
 
 void ProcessedOrdersWindow::exportList() {
     const QString path =
@@ -465,6 +480,5 @@ void ProcessedOrdersWindow::closeEvent(QCloseEvent* event) {
     }
     QWidget::closeEvent(event);
 }
-
 
 } // namespace quillerby

@@ -49,6 +49,8 @@ public:
     // window's DefaultRep). Loads it now; a template that does not load leaves the one in place (at first
     // the built-in receipt).
     void setDefaultReportSource(std::function<QString()> source);
+    // Opens the template window (modal); "Veiw" does so when no template is the default.
+    void setTemplateWindowOpener(std::function<void()> opener) { m_openTemplateWindow = std::move(opener); }
     // "Veiw": the invoice of the highlighted order in a preview window.
     void viewInvoice();
     // "Print All": the invoices of the checked orders, in list order, each sent to the invoice printer.
@@ -104,6 +106,7 @@ private:
     QPushButton* m_printAll = nullptr;
     report::Report m_report;
     std::function<QString()> m_defaultReport;
+    std::function<void()> m_openTemplateWindow;
     InvoicePrinter m_invoicePrinter;
     QLabel* m_count = nullptr;
     QLabel* m_total = nullptr;
