@@ -2,23 +2,26 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/theme.h"
-#include "report/render/renderer.h"
 #include "db/sqlexec.h"
 #include "orders/columndialog.h"
 #include "orders/orderlistmodel.h"
 #include "orders/processedorderswindow.h"
+#include "report/render/renderer.h"
 #include "reports/previewwindow.h"
 #include "support/scriptedprompter.h"
 #include "support/shopfixture.h"
+#include "templates/templatefiles.h"
 #include "widgets/windowregistry.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QToolButton>
 
@@ -43,7 +46,9 @@ struct Fixture : ShopFixture {
     Session start() {
         for (qint64 id : {101, 102, 103})
             server().putOrder(waiting(id, id == 102 ? QStringLiteral("1234.5") : QStringLiteral("63.00")));
-        execSql(db(), QStringLiteral("insert into websites000 (website, consumer_key, consumer_secret) values (:w, 'ck_test', 'cs_test')"),
+        execSql(db(),
+                QStringLiteral("insert into websites000 (website, consumer_key, consumer_secret) values (:w, "
+                               "'ck_test', 'cs_test')"),
                 {{"w", access().website}});
         return createSession(dm, prompter, registry);
     }
@@ -80,7 +85,8 @@ class TestProcessedOrders : public QObject {
 private slots:
     void initTestCase() { registerUiResources(); }
 
-    // "Processing Orders" opens one window with the list, the summary and the layout; a second one replaces it.
+    // "Processing Orders" opens one window with the list, the summary and the layout; a second one replaces
+    // it.
     void openingAndReplacing() {
         Fixture f;
         ProcessedOrdersWindow* w = f.open();
@@ -91,13 +97,14 @@ private slots:
         QCOMPARE(w->totalText(), QStringLiteral("1,360.50 SAR"));
         QVERIFY(w->list()->isColumnHidden(4));
         QCOMPARE(w->list()->columnWidth(0), 65);
-        QVERIFY(!child<QPushButton>(w, "Button2")->isEnabled()); // "Veiw" waits for the invoices
+        QVERIFY(!child<QPushButton>(w, "Button2")->isEnabled());    // "Veiw" waits for the invoices
         QVERIFY(!child<QPushButton>(w, "Button5")->isVisibleTo(w)); // no accounting integration
         QVERIFY(!f.main()->findChild<QDialog*>(QStringLiteral("Formloading")));
         QCOMPARE(w->chartSlices(3).size(), 1);
         QCOMPARE(w->chartSlices(3)[0].label, QStringLiteral("cod"));
         // Becoming the active window again re-runs the chart queries.
-        execSql(f.db(), QStringLiteral("insert into copyfromexcel (Order_id, Payment_method, Order_total) values ('9', 'bacs', '1.00')"));
+        execSql(f.db(), QStringLiteral("insert into copyfromexcel (Order_id, Payment_method, Order_total) "
+                                       "values ('9', 'bacs', '1.00')"));
         QMdiSubWindow* sub = f.main()->mdiArea()->subWindowList().first();
         f.main()->mdiArea()->setActiveSubWindow(nullptr);
         f.main()->mdiArea()->setActiveSubWindow(sub);
@@ -135,8 +142,9 @@ private slots:
         auto* actions = child<QComboBox>(w, "ComboBoxEx1");
         actions->setCurrentIndex(1);
         w->applyBulkAction();
-        QCOMPARE(f.prompter.texts(), (QStringList{"At first please choose an action from the drop down list to execute it",
-                                                  "No order has been selected from the orders list"}));
+        QCOMPARE(f.prompter.texts(),
+                 (QStringList{"At first please choose an action from the drop down list to execute it",
+                              "No order has been selected from the orders list"}));
         QVERIFY(f.server().requests().isEmpty());
 
         // On-hold on two checked rows: two requests in list order; the rows stay with their new status.
@@ -169,7 +177,8 @@ private slots:
         f.server().clearRequests();
         w->applyBulkAction();
         QCOMPARE(f.prompter.shown.last().kind, PromptKind::Error);
-        QVERIFY2(f.prompter.texts().last().contains(QStringLiteral("404")), qPrintable(f.prompter.texts().last()));
+        QVERIFY2(f.prompter.texts().last().contains(QStringLiteral("404")),
+                 qPrintable(f.prompter.texts().last()));
         QCOMPARE(w->model()->rowCount(), 2);
         QCOMPARE(w->model()->cell(0, CellStatus), QStringLiteral("deleted"));
         QCOMPARE(f.server().order(103)->value("status").toString(), QStringLiteral("trash"));
@@ -188,7 +197,8 @@ private slots:
     // checked orders become bills, or nothing is selected.
     void updateAccountingSystem() {
         Fixture f;
-        const QString name = TestEngine::isServer() ? f.serverDatabase + QStringLiteral("_amn") : QStringLiteral("amn.db");
+        const QString name =
+            TestEngine::isServer() ? f.serverDatabase + QStringLiteral("_amn") : QStringLiteral("amn.db");
         struct Drop {
             QString name;
             ~Drop() {
@@ -209,15 +219,19 @@ private slots:
         QVERIFY(button->isVisibleTo(w));
         button->click();
         QCOMPARE(f.prompter.shown.last().kind, PromptKind::Warning);
-        QVERIFY(f.prompter.texts().last().startsWith(QStringLiteral("The following products do not have  SKU in\rAl-Ameen Accounting system:\r\rLAMP Lamp in order No ")));
-        execSql(f.dm.accounting(), QStringLiteral("insert into mt000 (guid, Code, Name) values (:g, 'LAMP', 'Lamp')"),
+        QVERIFY(f.prompter.texts().last().startsWith(
+            QStringLiteral("The following products do not have  SKU in\rAl-Ameen Accounting system:\r\rLAMP "
+                           "Lamp in order No ")));
+        execSql(f.dm.accounting(),
+                QStringLiteral("insert into mt000 (guid, Code, Name) values (:g, 'LAMP', 'Lamp')"),
                 {{"g", QStringLiteral("8a1f3c2e-0b6d-4e59-9c71-2d4b8e6f0a13")}});
         button->click();
         QCOMPARE(f.prompter.texts().last(), QStringLiteral("No order was selected "));
         w->model()->setChecked(1, true);
         button->click();
         QCOMPARE(f.prompter.texts().last(), QStringLiteral("Accounting System Successfully updated "));
-        QCOMPARE(scalar(f.dm.accounting(), QStringLiteral("select textfld1 from bu000")).toString(), QStringLiteral("102"));
+        QCOMPARE(scalar(f.dm.accounting(), QStringLiteral("select textfld1 from bu000")).toString(),
+                 QStringLiteral("102"));
         f.dm.closeConnections();
     }
 
@@ -249,7 +263,9 @@ private slots:
             dialog.checkBox(1)->click();
             QVERIFY(w->list()->isColumnHidden(1));
         }
-        QCOMPARE(f.count(QStringLiteral("select count(*) from HiddenColumns000 where ColumnIndex=4 and IsHidden=1")), 1);
+        QCOMPARE(f.count(QStringLiteral(
+                     "select count(*) from HiddenColumns000 where ColumnIndex=4 and IsHidden=1")),
+                 1);
         w->list()->setColumnWidth(2, 180);
         w->close();
         QCOMPARE(f.count(QStringLiteral("select LastWidth from HiddenColumns000 where ColumnIndex=2")), 180);
@@ -273,9 +289,12 @@ private slots:
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // spreadsheet programs then read Arabic right
         const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[0], QStringLiteral("\"Order No\",\"Date\",\"Customer\",\"Customer Note\",\"Shipping Total\","
-                                          "\"Total Tax\",\"Total\",\"Phone\",\"Device\",\"State\",\"Addresss\",\"Payment \""));
-        QVERIFY2(lines[2].startsWith(QStringLiteral("102,\"2024-03-05T17:42:09\",\"Ann Lee\"")), qPrintable(lines[2]));
+        QCOMPARE(lines[0],
+                 QStringLiteral(
+                     "\"Order No\",\"Date\",\"Customer\",\"Customer Note\",\"Shipping Total\","
+                     "\"Total Tax\",\"Total\",\"Phone\",\"Device\",\"State\",\"Addresss\",\"Payment \""));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("102,\"2024-03-05T17:42:09\",\"Ann Lee\"")),
+                 qPrintable(lines[2]));
         QVERIFY2(lines[2].contains(QStringLiteral(",1234.5,\"0500000001\"")), qPrintable(lines[2]));
 
         const QString xlsx = dir.path() + QStringLiteral("/orders.xlsx");
@@ -305,25 +324,31 @@ private slots:
         closePreviews();
 
         // No default template, no highlighted row (a checked one does not count).
+        int templateWindows = 0;
+        f.main()->setTemplateWindowRunner([&templateWindows](MainWindow&) { ++templateWindows; });
         f.main()->setDefaultReport(QString());
         w->model()->setChecked(0, true);
         f.prompter.shown.clear();
         view->click();
-        QCOMPARE(f.prompter.texts(), (QStringList{"No report is set as default, Please select one to be the default",
-                                                  "Please select order first from order list to view it"}));
+        QCOMPARE(f.prompter.texts(),
+                 (QStringList{"No report is set as default, Please select one to be the default",
+                              "Please select order first from order list to view it"}));
         QCOMPARE(f.prompter.shown[0].kind, PromptKind::Warning);
+        QCOMPARE(templateWindows, 1);
         QVERIFY(previews().isEmpty());
 
         // The highlighted order with the built-in receipt, after the warning.
         f.prompter.shown.clear();
         w->list()->selectRow(1);
         view->click();
-        QCOMPARE(f.prompter.texts(), QStringList{"No report is set as default, Please select one to be the default"});
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{"No report is set as default, Please select one to be the default"});
         QCOMPARE(previews().size(), 1);
         const QString second = w->model()->cell(1, CellOrderNo);
         const report::PreparedDocument& doc = previews().first()->document();
         QCOMPARE(doc.itemsNamed(0, QStringLiteral("HeadValue1")).value(0).text, second);
-        QCOMPARE(doc.itemsNamed(0, QStringLiteral("TitleEnglish")).value(0).text, QStringLiteral("Tax Invoice"));
+        QCOMPARE(doc.itemsNamed(0, QStringLiteral("TitleEnglish")).value(0).text,
+                 QStringLiteral("Tax Invoice"));
         QCOMPARE(doc.itemsNamed(0, QStringLiteral("ItemTotal")).value(0).text, QStringLiteral("52.50"));
         closePreviews();
 
@@ -332,7 +357,8 @@ private slots:
         const QString custom = dir.filePath(QStringLiteral("custom.fr3"));
         QFile file(custom);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"(<report><page><band type="title" height="10"><text name="Custom" w="150" h="8">Custom [order head."order_id"]</text></band></page></report>)");
+        file.write(
+            R"(<report><page><band type="title" height="10"><text name="Custom" w="150" h="8">Custom [order head."order_id"]</text></band></page></report>)");
         file.close();
         f.main()->setDefaultReport(custom);
         f.prompter.shown.clear();
@@ -360,8 +386,10 @@ private slots:
         QVERIFY(printAll->isEnabled());
         w->list()->selectRow(1);
         printAll->click();
-        QCOMPARE(f.prompter.texts(),
-                 QStringList{"You did not choose any order, please select the orders you want to print and apply again"});
+        QCOMPARE(
+            f.prompter.texts(),
+            QStringList{
+                "You did not choose any order, please select the orders you want to print and apply again"});
         QVERIFY(printed.isEmpty());
 
         w->model()->setChecked(2, true);
@@ -373,7 +401,19 @@ private slots:
             QCOMPARE(printed[i].itemsNamed(0, QStringLiteral("HeadValue1")).value(0).text,
                      w->model()->cell(i * 2, CellOrderNo));
 
-        // Sent to a PDF file, as a printer would take it.
+        // Sent to PDF files, as a printer would take them, with the shipped A4 template: each carries its
+        // own order, in list order.
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        templatefiles::installShipped(f.dm.myDocumentsPath());
+        f.main()->setDefaultReport(templatefiles::reportsFolder(f.dm.myDocumentsPath()) +
+                                   QStringLiteral("/A4 Design.fr3"));
+        QVERIFY(QFile::exists(f.main()->defaultReport()));
+        w->list()->selectRow(0);
+        f.main()->setTemplateWindowRunner({});
+        w->viewInvoice(); // loads the default template again
+        for (PreviewWindow* p : w->findChildren<PreviewWindow*>())
+            delete p;
         QTemporaryDir dir;
         QStringList files;
         w->setInvoicePrinter([&](const report::PreparedDocument& doc) {
@@ -381,12 +421,20 @@ private slots:
             report::exportPdf(doc, files.last());
         });
         w->model()->setAllChecked(true);
+        w->model()->setChecked(1, false);
         printAll->click();
-        QCOMPARE(files.size(), 3);
-        for (const QString& pdf : files) {
-            QFile out(pdf);
-            QVERIFY(out.open(QIODevice::ReadOnly));
-            QCOMPARE(out.read(5), QByteArray("%PDF-"));
+        QCOMPARE(files.size(), 2);
+        for (int i = 0; i < files.size(); ++i) {
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-enc"), QStringLiteral("UTF-8"), files[i], QStringLiteral("-")});
+            QVERIFY(text.waitForFinished(30000));
+            const QString out = QString::fromUtf8(text.readAllStandardOutput());
+            QVERIFY2(out.contains(QStringLiteral("TAX INVOICE")), qPrintable(out));
+            const QString expected = w->model()->cell(i * 2, CellOrderNo);
+            const QString other = w->model()->cell(i == 0 ? 2 : 0, CellOrderNo);
+            QVERIFY2(out.contains(expected), qPrintable(out));
+            QVERIFY2(!out.contains(other), qPrintable(out));
         }
     }
 };
