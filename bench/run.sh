@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Synchronisation benchmarks against the demo shop on 127.0.0.1. Never part of `make test`.
+# Benchmarks: synchronisation and retrieval against the demo shop on 127.0.0.1, and invoices. Never part
+# of `make test`.
 #   bash bench/run.sh [BUILD_DIR]        (RUNS=3 by default; DELAYED=0 skips the 200 ms runs)
+#   SECTIONS=invoices bash bench/run.sh  (any of sync,retrieval,invoices; all by default)
 # Every figure is a whole process: wall time, CPU time (user + system) and peak resident memory.
 set -euo pipefail
 BUILD_DIR=${1:-build}
 BIN="$(cd "$BUILD_DIR/bin" && pwd)"
 RUNS=${RUNS:-3}
 DELAYED=${DELAYED:-1}
+SECTIONS=${SECTIONS:-sync,retrieval,invoices}
+section() { [[ ",$SECTIONS," == *",$1,"* ]]; }
 ORDERS=${ORDERS:-20000}
 PRODUCTS=${PRODUCTS:-2000}
 KEY=ck_bench
@@ -58,6 +62,7 @@ report() { # NAME LABEL
 }
 
 : > "$work/results"
+if section sync; then
 start_shop 0
 for _ in $(seq 1 "$RUNS"); do
   fresh_home
@@ -72,10 +77,12 @@ if [ "$DELAYED" = 1 ]; then
   measure e "$BIN/quillerby-cli" --home "$HOME_DIR" sync-orders --yes
   measure r "$BIN/quillerby-bench-download" "$URL" $KEY $SECRET orders 60
 fi
+fi
 
 # The orders waiting to be processed: WAITING orders, all in "processing", through the built-in relay
 # (pages of 100), against the raw download of the same pages.
 WAITING=${WAITING:-2000}
+if section retrieval; then
 ORDERS=$WAITING start_shop 0 --waiting "$WAITING"
 for _ in $(seq 1 "$RUNS"); do
   fresh_home
@@ -89,7 +96,9 @@ if [ "$DELAYED" = 1 ]; then
   measure h "$BIN/quillerby-cli" --home "$HOME_DIR" retrieve
   measure i "$BIN/quillerby-bench-download" "$URL" $KEY $SECRET orders 100
 fi
+fi
 
+if section sync; then
 echo "Demo shop: $ORDERS orders, $PRODUCTS products, 127.0.0.1; medians of $RUNS runs (peak: the highest)"
 report a "(a) first full order sync"
 report b "(b) raw download of the same pages"
@@ -97,6 +106,8 @@ report c "(c) second order sync, nothing new"
 report d "(d) product sync"
 printf 'ratio (a)/(b): %.2f\n' "$(echo "$W_a / $W_b" | bc -l)"
 printf 'CPU per order in (a): %.1f µs (%d orders)\n' "$(echo "$C_a * 1000000 / $ORDERS" | bc -l)" "$ORDERS"
+fi
+if section retrieval; then
 echo "Demo shop: $WAITING orders waiting to be processed"
 report f "(f) retrieval of the waiting orders"
 report g "(g) raw download of the same pages"
@@ -106,8 +117,50 @@ if [ "$DELAYED" = 1 ]; then
   report i "    raw download, shop delay 200 ms"
   printf 'ratio (h)/(i): %.3f\n' "$(echo "$W_h / $W_i" | bc -l)"
 fi
-if [ "$DELAYED" = 1 ]; then
+fi
+if section sync && [ "$DELAYED" = 1 ]; then
   report e "(e) first full order sync, shop delay 200 ms"
   report r "    raw download, shop delay 200 ms"
   printf 'ratio (e)/(raw with delay): %.3f\n' "$(echo "$W_e / $W_r" | bc -l)"
+fi
+
+# Invoices: INVOICES orders of the last retrieval (3 items each) in a fresh embedded database, rendered
+# with the default template (the built-in receipt while that file is missing) into one PDF as a whole
+# process; and the preview of the same run, timed from the moment it is asked for to page 1 painted.
+INVOICES=${INVOICES:-500}
+if section invoices; then
+  HOME_DIR="$work/invoices-home"
+  DOCS="$work/Documents"
+  cli() { "$BIN/quillerby-cli" --home "$HOME_DIR" --documents "$DOCS" "$@"; }
+  cli setup --engine sqlite > /dev/null
+  cli query "insert into copyfromexcel (order_id, post_date, status, mobile, country, currency, order_shipping,
+      tax_total, order_total, payment_method, _billing_first_name, _billing_last_name, _billing_address_1,
+      _billing_city, customer_note)
+    with recursive n(i) as (select 1 union all select i + 1 from n where i < $INVOICES)
+    select cast(100000 + i as text), '2026-12-0' || (1 + i % 9) || ' 10:15:00', 'processing',
+      '05' || (10000000 + i), 'SA', 'SAR', '15.00', '6.75', '66.75', 'Cash on delivery',
+      'Customer', 'No. ' || i, 'Street ' || i, 'Riyadh', 'Ring before delivery' from n" > /dev/null
+  cli query "insert into copyitems (order_id, post_date, qty, total_tax, line_total, vat_ratio, sku,
+      item_name, price)
+    with recursive n(i) as (select 1 union all select i + 1 from n where i < $INVOICES),
+      k(j) as (select 1 union all select j + 1 from k where j < 3)
+    select cast(100000 + i as text), '2026-12-01 10:15:00', cast(j as text), '2.25', cast(15 * j as text),
+      '0.05', 'SKU-' || j, 'Item ' || j || ' of order ' || i, '15.00' from n, k order by i, j" > /dev/null
+  IDS=$(seq -s, 100001 $((100000 + INVOICES)))
+  TEMPLATE=$(cli query "select filepath from reports000 where defaultrep=1" | tail -n 1)
+  [ -f "$TEMPLATE" ] && TEMPLATE_NAME=$(basename "$TEMPLATE") || TEMPLATE_NAME="built-in receipt"
+  PREVIEW_MS=""
+  for _ in $(seq 1 "$RUNS"); do
+    measure p "$BIN/quillerby-cli" --home "$HOME_DIR" --documents "$DOCS" print-invoices --orders "$IDS" \
+      --pdf "$work/invoices.pdf"
+    line=$(QT_QPA_PLATFORM=offscreen "$BIN/quillerby-bench-preview" --home "$HOME_DIR" --documents "$DOCS" \
+      --orders "$IDS" 2>/dev/null)
+    PREVIEW_MS="$PREVIEW_MS$(echo "$line" | sed -n 's/^first page painted after \([0-9]*\) ms.*/\1/p')\n"
+    LAYOUT_LINE=$line
+  done
+  PAGES=$(pdfinfo "$work/invoices.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+  echo "Invoices: $INVOICES orders, 3 items each, template: $TEMPLATE_NAME, ${PAGES:-?} pages; medians of $RUNS runs"
+  report p "(p) $INVOICES invoices into one PDF"
+  printf '%-44s %s ms (budget 300 ms)\n' "(q) preview: page 1 painted after" "$(printf "$PREVIEW_MS" | grep . | median)"
+  echo "    last run: $LAYOUT_LINE"
 fi

@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "report/layout/reportrunner.h"
 #include "report/model/dataset.h"
+#include "report/render/renderer.h"
 #include "report/reportfixture.h"
 #include "reports/previewwindow.h"
 #include "support/scriptedprompter.h"
@@ -108,7 +109,7 @@ private slots:
         QCOMPARE(preview->currentPage(), 1);
 
         // Fit width follows the window; a fixed zoom does not; the whole page fits the view both ways.
-        const auto* canvas = child<QLabel>(preview.get(), "PageCanvas");
+        auto* canvas = child<QWidget>(preview.get(), "PageCanvas");
         const auto* view = child<QScrollArea>(preview.get(), "PageView");
         QVERIFY(preview->isFitWidth());
         const double narrow = preview->zoom();
@@ -122,6 +123,11 @@ private slots:
         preview->setZoom(1.0);
         QVERIFY(!preview->isFitWidth());
         QVERIFY(qAbs(canvas->width() - 77 / 25.4 * 96) < 3);
+        // The view draws the page as the image export does (the visible part: the top of the page).
+        const QImage expected = report::renderPage(threePages().pages[1], 96);
+        const QImage drawn =
+            canvas->grab(QRect(0, 0, expected.width(), 400)).toImage().convertToFormat(expected.format());
+        QCOMPARE(drawn, expected.copy(0, 0, expected.width(), 400));
         preview->resize(700, 700);
         QCOMPARE(preview->zoom(), 1.0);
         // Any zoom can be typed in.
@@ -146,10 +152,12 @@ private slots:
         QCOMPARE(preview->currentPage(), 0);
         // The hit sits near the bottom of the page: the view has moved down to it, and it is marked.
         QVERIFY(scroll->value() > scroll->maximum() / 2);
-        const QImage shown = child<QLabel>(preview.get(), "PageCanvas")->pixmap().toImage();
+        const QImage shown = child<QWidget>(preview.get(), "PageCanvas")->grab().toImage();
         const double dotsPerMm = 2 * 96 / 25.4 * shown.devicePixelRatio();
         const QColor marked = shown.pixelColor(int(60 * dotsPerMm), int(272 * dotsPerMm));
         QVERIFY2(marked.red() > 200 && marked.blue() < 200, qPrintable(marked.name()));
+        // Elsewhere the page is white.
+        QCOMPARE(shown.pixelColor(int(60 * dotsPerMm), int(200 * dotsPerMm)), QColor(Qt::white));
 
         QVERIFY(preview->find(QStringLiteral("alpha")));
         QCOMPARE(preview->currentHit(), qMakePair(2, 1));
@@ -281,7 +289,7 @@ private slots:
         preview->feed([&](report::PreparedDocument& more) {
             if (calls == 1)
                 firstPageShownBeforeSecondCall =
-                    !child<QLabel>(preview.get(), "PageCanvas")->pixmap().isNull() &&
+                    child<QWidget>(preview.get(), "PageCanvas")->property("page") == 0 &&
                     preview->pageCount() == 1;
             more.pages << source.pages[calls++];
             return calls < 3;

@@ -52,12 +52,21 @@ QPageLayout layoutFor(const PreparedPage& page) {
 
 } // namespace
 
-void paintPage(QPainter& painter, const PreparedPage& page) {
+void paintPage(QPainter& painter, const PreparedPage& page, const QRectF& areaMm) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const PreparedItem& item : page.items) {
+        if (areaMm.isValid()) {
+            // Frames and lines reach half their width beyond the geometry.
+            const double reach = pxToMm(item.lineWidth);
+            const QRectF bounds = item.kind == PreparedItem::Kind::Line
+                                      ? QRectF(item.line.p1(), item.line.p2()).normalized()
+                                      : item.rect;
+            if (!bounds.adjusted(-reach, -reach, reach, reach).intersects(areaMm))
+                continue;
+        }
         switch (item.kind) {
         case PreparedItem::Kind::Text:
             if (item.fill.isValid())

@@ -11,8 +11,9 @@ class QPagedPaintDevice;
 namespace quillerby::report {
 
 // Draws one page on a painter whose coordinate system is mm from the page's top left corner (scale the
-// painter by device dots per mm first). GUI thread only.
-void paintPage(QPainter& painter, const PreparedPage& page);
+// painter by device dots per mm first). With a valid `areaMm`, only the items that reach into that part of
+// the page are drawn (a view showing part of a page). GUI thread only.
+void paintPage(QPainter& painter, const PreparedPage& page, const QRectF& areaMm = QRectF());
 
 // How printDocument() places pages on the device.
 struct PrintOptions {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageSetupDialog>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -38,8 +39,8 @@ namespace {
 
 constexpr double kScreenDpi = 96;
 constexpr double kMinZoom = 0.1;
-constexpr double kMaxZoom = 4;
-const int kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+constexpr double kMaxZoom = 8;
+const int kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300, 400, 800};
 // A slice of a fed layout gives the window its events back after this long.
 constexpr qint64 kSliceMs = 30;
 // Room around the page in the view, in pixels.
@@ -67,6 +68,63 @@ QToolButton* textButton(QWidget* parent, const char* name, const QString& text) 
 struct LayoutCancelled {};
 
 } // namespace
+
+// One page of the document at a scale. It draws only the part of the page being painted, so a page at
+// a high zoom costs no more than the view shows. Its dynamic property "page" is the page shown (-1: none).
+class PageCanvas : public QWidget {
+public:
+    PageCanvas() {
+        setObjectName(QStringLiteral("PageCanvas"));
+        setProperty("page", -1);
+    }
+
+    // `doc` must outlive the canvas or the next call; `mark` (mm) is outlined, an empty one is not.
+    void showPage(const report::PreparedDocument* doc, int page, double pixelsPerMm, const QRectF& mark) {
+        m_doc = doc;
+        m_page = page;
+        m_scale = pixelsPerMm;
+        m_mark = mark;
+        setProperty("page", page);
+        const QSizeF size = doc->pages[page].size * pixelsPerMm;
+        resize(std::max(1, int(std::lround(size.width()))), std::max(1, int(std::lround(size.height()))));
+        update();
+    }
+    void showMessage(const QString& message, const QSize& size) {
+        m_doc = nullptr;
+        m_page = -1;
+        m_message = message;
+        setProperty("page", -1);
+        resize(size);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        if (!m_doc || m_page < 0 || m_page >= m_doc->pages.size()) {
+            painter.setPen(palette().color(QPalette::BrightText));
+            painter.drawText(rect(), Qt::AlignCenter, m_message);
+            return;
+        }
+        painter.fillRect(event->rect(), Qt::white);
+        painter.scale(m_scale, m_scale);
+        const QRectF exposed = QRectF(event->rect()).adjusted(-1, -1, 1, 1);
+        const QRectF area(exposed.topLeft() / m_scale, exposed.size() / m_scale);
+        report::paintPage(painter, m_doc->pages[m_page], area);
+        if (!m_mark.isEmpty()) {
+            painter.fillRect(m_mark, QColor(255, 200, 0, 110));
+            painter.setPen(QPen(QColor(230, 120, 0), 2 / m_scale));
+            painter.drawRect(m_mark);
+        }
+    }
+
+private:
+    const report::PreparedDocument* m_doc = nullptr;
+    int m_page = -1;
+    double m_scale = 1;
+    QRectF m_mark;
+    QString m_message;
+};
 
 PreviewWindow::PreviewWindow(report::PreparedDocument doc, Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_doc(std::move(doc)), m_prompter(prompter) {
@@ -200,9 +258,7 @@ void PreviewWindow::buildWidgets() {
          std::initializer_list<QWidget*>{m_first, m_previous, m_pageBox, m_pageTotal, m_next, m_last})
         row->addWidget(w);
 
-    m_canvas = new QLabel;
-    m_canvas->setAlignment(Qt::AlignCenter);
-    m_canvas->setObjectName(QStringLiteral("PageCanvas"));
+    m_canvas = new PageCanvas;
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("PageView"));
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -413,15 +469,14 @@ bool PreviewWindow::find(const QString& text) {
 }
 
 void PreviewWindow::render() {
+    const QSize room = m_scroll->viewport()->size() - QSize(kViewBorder, kViewBorder);
     if (m_doc.pages.isEmpty()) {
-        m_canvas->setPixmap({});
-        m_canvas->setText(m_layingOut ? tr("Preparing the report...") : tr("The report has no pages"));
-        m_canvas->resize(m_canvas->sizeHint());
+        m_canvas->showMessage(m_layingOut ? tr("Preparing the report...") : tr("The report has no pages"),
+                              room);
         updateControls();
         return;
     }
     const report::PreparedPage& page = m_doc.pages[m_page];
-    const QSize room = m_scroll->viewport()->size() - QSize(kViewBorder, kViewBorder);
     const double dotsPerMmAtOne = kScreenDpi / 25.4;
     if (m_zoomMode != ZoomMode::Fixed && page.size.width() > 0 && page.size.height() > 0) {
         double zoom = room.width() / (page.size.width() * dotsPerMmAtOne);
@@ -429,29 +484,14 @@ void PreviewWindow::render() {
             zoom = std::min(zoom, room.height() / (page.size.height() * dotsPerMmAtOne));
         m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     }
-    const double ratio = devicePixelRatioF();
-    QImage image = report::renderPage(page, kScreenDpi * m_zoom * ratio);
-    if (m_hit.first == m_page && m_hit.second >= 0 && m_hit.second < page.items.size()) {
-        QPainter painter(&image);
-        const double scale = dotsPerMmAtOne * m_zoom * ratio;
-        const QRectF r = page.items[m_hit.second].rect;
-        const QRectF marked(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
-        painter.fillRect(marked, QColor(255, 200, 0, 110));
-        painter.setPen(QPen(QColor(230, 120, 0), 2));
-        painter.drawRect(marked);
-    }
-    image.setDevicePixelRatio(ratio);
-    m_canvas->setText(QString());
-    m_canvas->setPixmap(QPixmap::fromImage(image));
-    m_canvas->resize(m_canvas->sizeHint());
-    if (m_hit.first == m_page && m_hit.second >= 0) {
-        const QRectF r = page.items[m_hit.second].rect;
-        const double scale = dotsPerMmAtOne * m_zoom;
-        const QPoint offset((m_canvas->width() - image.width() / ratio) / 2,
-                            (m_canvas->height() - image.height() / ratio) / 2);
-        const QPointF centre = r.center() * scale + offset;
-        m_scroll->ensureVisible(int(centre.x()), int(centre.y()), int(r.width() * scale / 2) + 20,
-                                int(r.height() * scale / 2) + 20);
+    const double scale = dotsPerMmAtOne * m_zoom;
+    const bool marked = m_hit.first == m_page && m_hit.second >= 0 && m_hit.second < page.items.size();
+    const QRectF mark = marked ? page.items[m_hit.second].rect : QRectF();
+    m_canvas->showPage(&m_doc, m_page, scale, mark);
+    if (marked) {
+        const QPointF centre = mark.center() * scale;
+        m_scroll->ensureVisible(int(centre.x()), int(centre.y()), int(mark.width() * scale / 2) + 20,
+                                int(mark.height() * scale / 2) + 20);
     }
     updateControls();
 }

@@ -23,6 +23,7 @@ class QToolButton;
 namespace quillerby {
 
 class Prompter;
+class PageCanvas;
 
 // Preview of a prepared report: one page at a time at any zoom (or fitted to the width or the whole
 // page), page navigation, find, printing with page set-up, export (PDF, XLSX, JPEG, HTML) and our own
@@ -64,7 +65,7 @@ public:
     int currentPage() const { return m_page; } // 0-based
     void setCurrentPage(int page);             // clamped to the pages there are
 
-    // Zoom as a factor of real size (1 = 100 %), 0.1 to 4; setting it ends fitting.
+    // Zoom as a factor of real size (1 = 100 %), 0.1 to 8; setting it ends fitting.
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
     // Fits the page width, or the whole page, into the view (kept while the window is resized).
@@ -133,7 +134,7 @@ private:
     bool m_pageSetUp = false;
 
     QScrollArea* m_scroll = nullptr;
-    QLabel* m_canvas = nullptr;
+    PageCanvas* m_canvas = nullptr;
     QSpinBox* m_pageBox = nullptr;
     QLabel* m_pageTotal = nullptr;
     QComboBox* m_zoomBox = nullptr;
