@@ -125,8 +125,8 @@ if section sync && [ "$DELAYED" = 1 ]; then
 fi
 
 # Invoices: INVOICES orders of the last retrieval (3 items each) in a fresh embedded database, rendered
-# with the default template (the built-in receipt while that file is missing) into one PDF as a whole
-# process; and the preview of the same run, timed from the moment it is asked for to page 1 painted.
+# with the shipped "A4 Design.fr3" (the built-in receipt without it) into one PDF as a whole process; and
+# the preview of the same run, timed from the moment it is asked for to page 1 painted.
 INVOICES=${INVOICES:-500}
 if section invoices; then
   HOME_DIR="$work/invoices-home"
@@ -147,14 +147,17 @@ if section invoices; then
     select cast(100000 + i as text), '2026-12-01 10:15:00', cast(j as text), '2.25', cast(15 * j as text),
       '0.05', 'SKU-' || j, 'Item ' || j || ' of order ' || i, '15.00' from n, k order by i, j" > /dev/null
   IDS=$(seq -s, 100001 $((100000 + INVOICES)))
-  TEMPLATE=$(cli query "select filepath from reports000 where defaultrep=1" | tail -n 1)
-  [ -f "$TEMPLATE" ] && TEMPLATE_NAME=$(basename "$TEMPLATE") || TEMPLATE_NAME="built-in receipt"
+  # The shipped default template as in the source tree (the desktop program installs it at start).
+  TEMPLATE="$(cd "$(dirname "$0")/.." && pwd)/resources/reports/A4 Design.fr3"
+  TEMPLATE_ARGS=()
+  TEMPLATE_NAME="built-in receipt"
+  if [ -f "$TEMPLATE" ]; then TEMPLATE_ARGS=(--template "$TEMPLATE"); TEMPLATE_NAME=$(basename "$TEMPLATE"); fi
   PREVIEW_MS=""
   for _ in $(seq 1 "$RUNS"); do
     measure p "$BIN/quillerby-cli" --home "$HOME_DIR" --documents "$DOCS" print-invoices --orders "$IDS" \
-      --pdf "$work/invoices.pdf"
+      "${TEMPLATE_ARGS[@]}" --pdf "$work/invoices.pdf"
     line=$(QT_QPA_PLATFORM=offscreen "$BIN/quillerby-bench-preview" --home "$HOME_DIR" --documents "$DOCS" \
-      --orders "$IDS" 2>/dev/null)
+      "${TEMPLATE_ARGS[@]}" --orders "$IDS" 2>/dev/null)
     PREVIEW_MS="$PREVIEW_MS$(echo "$line" | sed -n 's/^first page painted after \([0-9]*\) ms.*/\1/p')\n"
     LAYOUT_LINE=$line
   done

@@ -17,6 +17,7 @@
 #include "orders/processedorderswindow.h"
 #include "products/productswindow.h"
 #include "report/invoice/invoicereport.h"
+#include "reports/previewwindow.h"
 #include "report/render/renderer.h"
 #include "settings/databasepanel.h"
 #include "settings/settingswindow.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -220,6 +222,27 @@ int main(int argc, char** argv) {
                     QTextStream(stderr) << t.file << ": " << e.message() << Qt::endl;
                     ok = false;
                 }
+            }
+
+            // The preview of that invoice with the default template, a word found and marked.
+            try {
+                const report::Report r = report::invoiceTemplate(
+                    folder + QStringLiteral("/A4 Design.fr3"));
+                PreviewWindow preview(
+                    report::prepareInvoice(r, {head.fields, head.rows}, {items.fields, items.rows}), prompter, w);
+                preview.setAttribute(Qt::WA_DeleteOnClose, false);
+                preview.resize(860, 900);
+                preview.show();
+                QApplication::processEvents();
+                preview.fitWidth();
+                preview.findChild<QLineEdit*>(QStringLiteral("FindEdit"))->setText(QStringLiteral("Total"));
+                preview.find(QStringLiteral("Total"));
+                QApplication::processEvents();
+                ok &= save(&preview, out + QStringLiteral("/preview-window.png"));
+                preview.hide();
+            } catch (const Error& e) {
+                QTextStream(stderr) << "preview: " << e.message() << Qt::endl;
+                ok = false;
             }
         }
         window->discard();
