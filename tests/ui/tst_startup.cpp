@@ -1,8 +1,10 @@
 #include "app/aboutbox.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "analytics/statisticswindow.h"
 #include "app/theme.h"
 #include "config/datamodule.h"
+#include "customers/customerlistwindow.h"
 #include "db/databasesetup.h"
 #include "db/sqlexec.h"
 #include "support/scriptedprompter.h"
@@ -12,6 +14,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -77,9 +80,12 @@ private slots:
         QCOMPARE(h.dm.settings().thousandsSeparator, QString()); // initial values stay
 
         // The main window still opens; its reads fail with the error's own text and leave the values empty.
+        // So does the customer list: its view script and its chart fail the same way.
         Session s = createSession(h.dm, h.prompter, h.registry);
-        QCOMPARE(h.prompter.shown.size(), 2);
-        QCOMPARE(h.prompter.shown[1].kind, PromptKind::Error);
+        QCOMPARE(h.prompter.shown.size(), 4);
+        for (int i = 1; i < 4; ++i)
+            QCOMPARE(h.prompter.shown[i].kind, PromptKind::Error);
+        QVERIFY(s.customerList && s.customerList->isHidden());
         QVERIFY(s.mainWindow->website().isEmpty());
         QVERIFY(s.mainWindow->defaultReport().isEmpty());
     }
@@ -107,12 +113,42 @@ private slots:
         QCOMPARE(menus, (QStringList{"File/0", "Orders/1", "Reports/2", "Option/3", "Help/4"}));
         QCOMPARE(w->findChild<QToolButton*>(QStringLiteral("Button3"))->text(), QStringLiteral("Customers List"));
         QVERIFY(w->action(QStringLiteral("AcProcessingOrders"))->isEnabled());
-        QVERIFY(!w->action(QStringLiteral("AcCustomerList"))->isEnabled()); // its window is not part of this build
+        QVERIFY(w->action(QStringLiteral("AcCustomerList"))->isEnabled());
+        QCOMPARE(w->action(QStringLiteral("AcCustomerList"))->text(), QStringLiteral("Customer List"));
+        // The customer list was made at start, hidden; the action only shows it.
+        QCOMPARE(h.registry.find(QStringLiteral("form8")), static_cast<QWidget*>(s.customerList.get()));
+        QVERIFY(s.customerList->isHidden());
+        w->action(QStringLiteral("AcCustomerList"))->trigger();
+        QVERIFY(s.customerList->isVisible());
+        s.customerList->close();
+        QVERIFY(s.customerList->isHidden());
+        QCOMPARE(h.registry.find(QStringLiteral("form8")), static_cast<QWidget*>(s.customerList.get()));
         w->action(QStringLiteral("AcDocumentation"))->trigger();
         w->action(QStringLiteral("Acgeneral"))->trigger();
         QCOMPARE(h.prompter.openedUrls.size(), 2);
         QCOMPARE(h.prompter.openedUrls[0].path(), QStringLiteral("/guide"));
         QCOMPARE(h.prompter.openedUrls[1].fragment(), QStringLiteral("general-statics"));
+    }
+
+    void statisticsWindowBringsItsReportsMenu() {
+        Home h;
+        h.setUp();
+        QVERIFY(prepareDataModule(h.dm, h.prompter, SettingsRunner()));
+        Session s = createSession(h.dm, h.prompter, h.registry);
+        MainWindow* w = s.mainWindow.get();
+        const auto reportsMenu = [w] {
+            QStringList items;
+            for (QAction* a : w->menuBar()->findChild<QMenu*>(QStringLiteral("Reports1"))->actions())
+                items << a->objectName();
+            return items;
+        };
+        QCOMPARE(reportsMenu(), QStringList{"AcAnalytics"});
+        w->show();
+        QWidget* statistics = w->openStatistics(true);
+        QTRY_COMPARE(reportsMenu(), (QStringList{"AcMonthlySales", "AcSalesByPayment"}));
+        QVERIFY(w->action(QStringLiteral("AcMonthlySales"))->isEnabled());
+        statistics->close();
+        QTRY_COMPARE(reportsMenu(), QStringList{"AcAnalytics"});
     }
 
     void missingDefaultTemplateWarns() {

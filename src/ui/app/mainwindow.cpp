@@ -2,6 +2,7 @@
 
 #include "analytics/statisticswindow.h"
 #include "app/aboutbox.h"
+#include "analytics/salesreportviewer.h"
 #include "app/loadingwindow.h"
 #include "common/error.h"
 #include "config/datamodule.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(DataModule& dm, Prompter& prompter, WindowRegistry& regis
         if (auto* processed = sub ? qobject_cast<ProcessedOrdersWindow*>(sub->widget()) : nullptr)
             processed->refreshCharts();
     });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::updateReportsMenu);
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -65,6 +67,7 @@ MainWindow::MainWindow(DataModule& dm, Prompter& prompter, WindowRegistry& regis
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addPermanentWidget(m_progress, 1);
 
+    m_reports = new SalesReportViewer(m_dm, m_prompter, this);
     buildActions();
     buildMenus();
     buildToolBar();
@@ -100,8 +103,17 @@ void MainWindow::buildActions() {
     auto* sync = makeAction("AcSynchAll", tr("Synch All Orders"), true);
     sync->setIcon(QIcon(QStringLiteral(":/icons/sync-orders.svg")));
     connect(sync, &QAction::triggered, this, &MainWindow::synchronizeOrders);
-    makeAction("AcCustomerList", tr("Customer List"), false)
-        ->setIcon(QIcon(QStringLiteral(":/icons/customers.svg")));
+    auto* customers = makeAction("AcCustomerList", tr("Customer List"), false);
+    customers->setIcon(QIcon(QStringLiteral(":/icons/customers.svg")));
+    // The toolbar button says "Customers List" (the caption a tool button takes from its action).
+    customers->setIconText(tr("Customers List"));
+    connect(customers, &QAction::triggered, this, [this] {
+        if (m_customers) {
+            m_customers->showMaximized();
+            m_customers->raise();
+            m_customers->activateWindow();
+        }
+    });
     auto* analytics = makeAction("AcAnalytics", tr("Analytics"), true);
     analytics->setIcon(QIcon(QStringLiteral(":/icons/analytics.svg")));
     connect(analytics, &QAction::triggered, this, &MainWindow::showAnalytics);
@@ -124,8 +136,10 @@ void MainWindow::buildActions() {
     auto* exitApp = makeAction("AcExitApp", tr("Exit"), true);
     exitApp->setIcon(QIcon(QStringLiteral(":/icons/exit.svg")));
     connect(exitApp, &QAction::triggered, this, &QWidget::close);
-    makeAction("AcMonthlySales", tr("Monthly Sales"), false);
-    makeAction("AcSalesByPayment", tr("Sales By Payment Method"), false);
+    auto* monthly = makeAction("AcMonthlySales", tr("Monthly Sales"), true);
+    connect(monthly, &QAction::triggered, this, [this] { m_reports->showMonthly(this); });
+    auto* byPayment = makeAction("AcSalesByPayment", tr("Sales By Payment Method"), true);
+    connect(byPayment, &QAction::triggered, this, [this] { m_reports->showPaymentMethods(this); });
 }
 
 void MainWindow::openSettings() {
@@ -136,6 +150,11 @@ void MainWindow::openSettings() {
         m_dm.closeConnections();
         QCoreApplication::quit();
     }
+}
+
+void MainWindow::setCustomerList(QWidget* window) {
+    m_customers = window;
+    action(QStringLiteral("AcCustomerList"))->setEnabled(window != nullptr);
 }
 
 void MainWindow::setProductsWindow(QWidget* window) {
@@ -284,7 +303,7 @@ void MainWindow::buildMenus() {
     orders->addSeparator();
     orders->addAction(action(QStringLiteral("AcCustomerList")));
     QMenu* reports = menu(tr("Reports"), "Reports1", 2);
-    reports->addAction(action(QStringLiteral("AcAnalytics")));
+    updateReportsMenu();
     QMenu* option = menu(tr("Option"), "Option1", 3);
     option->addAction(action(QStringLiteral("AcDatabaseSetting")));
     QMenu* help = menu(tr("Help"), "Help1", 4);
@@ -292,6 +311,23 @@ void MainWindow::buildMenus() {
     help->addAction(action(QStringLiteral("Acgeneral")));
     help->addSeparator();
     help->addAction(action(QStringLiteral("Acabout")));
+}
+
+void MainWindow::updateReportsMenu() {
+    // While the statistics window is the active child, its "Reports" menu (the two sales reports) stands in
+    // the place of the frame's own ("Analytics").
+    QMenu* reports = menuBar()->findChild<QMenu*>(QStringLiteral("Reports1"));
+    if (!reports)
+        return;
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    const bool statistics = active && qobject_cast<StatisticsWindow*>(active->widget());
+    reports->clear();
+    if (statistics) {
+        reports->addAction(action(QStringLiteral("AcMonthlySales")));
+        reports->addAction(action(QStringLiteral("AcSalesByPayment")));
+    } else {
+        reports->addAction(action(QStringLiteral("AcAnalytics")));
+    }
 }
 
 void MainWindow::buildToolBar() {
@@ -370,6 +406,8 @@ StatisticsWindow* MainWindow::currentStatistics() const {
 
 StatisticsWindow* MainWindow::openStatistics(bool ownedByApplication) {
     auto* window = new StatisticsWindow(m_dm, m_prompter, m_cs, action(QStringLiteral("AcSalesByPayment")));
+    connect(window, &StatisticsWindow::monthlyReportRequested, this, [this] { m_reports->showMonthly(this); });
+    connect(window, &StatisticsWindow::bestSellingReportRequested, this, [this] { m_reports->showBestSelling(this); });
     m_registry.add(window, ownedByApplication ? WindowOwner::Application : WindowOwner::MainWindow);
     setCurrentStatistics(window);
     QMdiSubWindow* sub =
@@ -423,7 +461,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         m_closeConfirmed = true;
         m_dm.closeConnections();
     }
+    // The customer list and the products window live on: they are only hidden.
+    const auto hideTopLevels = [this] {
+        for (QWidget* w : {m_customers.data(), m_products.data()})
+            if (w)
+                w->hide();
+    };
     if (m_closeConfirmed) {
+        hideTopLevels();
         event->accept();
         return;
     }
@@ -433,6 +478,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     m_closeConfirmed = true;
+    hideTopLevels();
     m_dm.closeConnections();
     event->accept();
 }

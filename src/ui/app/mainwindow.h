@@ -20,6 +20,7 @@ class Prompter;
 struct ShopAccess;
 class WindowRegistry;
 class AboutBox;
+class SalesReportViewer;
 class StatisticsWindow;
 
 // The frame window: toolbar, menus, MDI area, the progress bar along the bottom, the shop credentials and
@@ -62,6 +63,10 @@ public:
     ShopAccess shopAccess() const;
     // The products window shown by "Products List".
     void setProductsWindow(QWidget* window);
+    // The customer list shown by "Customer List" ("Customers List" on the toolbar).
+    void setCustomerList(QWidget* window);
+    // The sales reports behind "Monthly Sales" and "Sales By Payment Method" (owned by this window).
+    SalesReportViewer* salesReports() const { return m_reports; }
 
     // One progress step of a synchronisation: closes the processed-orders window, advances the current
     // statistics window's progress bar by 35 (not beyond its maximum), and lets the screen repaint.
@@ -92,12 +97,15 @@ private:
     void buildActions();
     void buildMenus();
     void buildToolBar();
+    void updateReportsMenu();
 
     DataModule& m_dm;
     Prompter& m_prompter;
     WindowRegistry& m_registry;
     OperationGate& m_gate;
     QPointer<QWidget> m_products;
+    QPointer<QWidget> m_customers;
+    SalesReportViewer* m_reports = nullptr;
     QMdiArea* m_mdi = nullptr;
     QProgressBar* m_progress = nullptr;
     QToolBar* m_toolBar = nullptr;

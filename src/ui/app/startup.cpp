@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "common/error.h"
 #include "config/datamodule.h"
+#include "customers/customerlistwindow.h"
 #include "products/productswindow.h"
 #include "settings/settingswindow.h"
 #include "store/ordersync.h"
@@ -85,6 +86,10 @@ Session createSession(DataModule& dm, Prompter& prompter, WindowRegistry& regist
     s.mainWindow->setTemplateWindowRunner(std::move(runTemplates));
     registry.add(s.mainWindow.get(), WindowOwner::Application);
     s.mainWindow->loadStartupValues();
+    // The customer list lives from here to the end, hidden until "Customer List" shows it.
+    s.customerList = std::make_unique<CustomerListWindow>(dm, prompter);
+    registry.add(s.customerList.get(), WindowOwner::Application);
+    s.mainWindow->setCustomerList(s.customerList.get());
     s.aboutBox = std::make_unique<AboutBox>(prompter);
     registry.add(s.aboutBox.get(), WindowOwner::Application);
     s.mainWindow->setAboutBox(s.aboutBox.get());

@@ -7,6 +7,7 @@
 namespace quillerby {
 
 class AboutBox;
+class CustomerListWindow;
 class DataModule;
 class MainWindow;
 class OperationGate;
@@ -30,6 +31,7 @@ TemplateWindowRunner templateWindowRunner(DataModule& dm, Prompter& prompter);
 struct Session {
     std::unique_ptr<OperationGate> gate;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<CustomerListWindow> customerList;
     std::unique_ptr<ProductsWindow> productsWindow;
     std::unique_ptr<AboutBox> aboutBox;
     Session();

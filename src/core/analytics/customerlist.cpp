@@ -1,0 +1,56 @@
+#include "analytics/customerlist.h"
+
+#include "config/datamodule.h"
+#include "db/sqlexec.h"
+
+namespace quillerby {
+
+void CustomerList::ensureView() const {
+    execBatch(m_dm.local(), m_dm.catalogue().statement(QStringLiteral("customer_view_script")));
+}
+
+TableRows CustomerList::run(const QString& statement, const QVariantMap& params) const {
+    QSqlQuery q = execSql(m_dm.local(), m_dm.catalogue().statement(statement), params);
+    return TableRows::read(q);
+}
+
+TableRows CustomerList::all() const {
+    return run(QStringLiteral("customer_list_all"));
+}
+
+TableRows CustomerList::inCity(const QString& city) const {
+    return run(QStringLiteral("customer_list_city"), {{QStringLiteral("city"), city}});
+}
+
+TableRows CustomerList::search(const QString& text) const {
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    return run(QStringLiteral("customer_list_search"),
+               {{QStringLiteral("name_pattern"), pattern}, {QStringLiteral("mobile_pattern"), pattern}});
+}
+
+QStringList CustomerList::cities() const {
+    QStringList out;
+    QSqlQuery q = execSql(m_dm.local(), m_dm.catalogue().statement(QStringLiteral("customer_cities")));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+TableRows CustomerList::perCity() const {
+    return run(QStringLiteral("customer_chart"));
+}
+
+QStringList CustomerList::fieldNames() {
+    return {QStringLiteral("id"),
+            QStringLiteral("billing_email"),
+            QStringLiteral("last_order_date"),
+            QStringLiteral("total_order_amount"),
+            QStringLiteral("billing_first_name"),
+            QStringLiteral("billing_address_1"),
+            QStringLiteral("mobile"),
+            QStringLiteral("City"),
+            QStringLiteral("Device"),
+            QStringLiteral("country")};
+}
+
+} // namespace quillerby

@@ -1,0 +1,413 @@
+#include "report/sales/salesreports.h"
+
+#include "core/common/error.h"
+#include "report/layout/reportrunner.h"
+
+#include <QFileInfo>
+
+namespace quillerby::report {
+
+namespace {
+
+struct Box {
+    QString name;
+    QString text;
+    double x = 0, y = 0, w = 0, h = 0;
+    Unit unit = Unit::Mm;
+    bool bold = false;
+    HAlign align = HAlign::Left;
+    QColor fill;
+    int frame = FrameNone;
+    double size = 10;
+    QString format;
+    QChar decimal = QLatin1Char('.');
+    bool literal = false;
+};
+
+ReportObject make(const Box& b) {
+    ReportObject o;
+    o.kind = ReportObject::Kind::Text;
+    o.name = b.name;
+    o.text = b.text;
+    o.expressions = !b.literal;
+    o.geometry = {b.x, b.y, b.w, b.h, b.unit};
+    o.bold = b.bold;
+    o.hAlign = b.align;
+    o.vAlign = VAlign::Center;
+    o.fill = b.fill;
+    o.frame = b.frame;
+    o.fontSize = b.size;
+    o.numberFormat = b.format;
+    o.decimalSeparator = b.decimal;
+    o.wordWrap = false;
+    return o;
+}
+
+Band band(BandType type, const QString& name, double height, Unit unit = Unit::Mm,
+          const QString& dataset = {}) {
+    Band b;
+    b.type = type;
+    b.name = name;
+    b.height = height;
+    b.unit = unit;
+    b.dataset = dataset;
+    return b;
+}
+
+Page page(double width, double height, bool landscape) {
+    Page p;
+    p.name = QStringLiteral("Page1");
+    p.width = width;
+    p.height = height;
+    p.landscape = landscape;
+    p.marginLeft = p.marginTop = p.marginRight = p.marginBottom = 10;
+    return p;
+}
+
+QString field(const QString& dataset, const QString& name) {
+    return QStringLiteral("[%1.\"%2\"]").arg(dataset, name);
+}
+
+PreparedDocument run(const Report& report, const QString& datasetName, std::shared_ptr<Dataset> rows,
+                     const QDateTime& now) {
+    ReportRunner runner;
+    runner.addDataset(datasetName, std::move(rows));
+    if (now.isValid())
+        runner.setNow(now);
+    return runner.prepare(report);
+}
+
+// A table report: title lines, a framed column header and one row per record.
+struct Column {
+    const char* caption;
+    const char* field;
+    double width; // mm
+};
+
+const QColor kLightBlue(0xAD, 0xD8, 0xE6);
+const QColor kMoneyGreen(192, 220, 192);
+const QColor kSkyBlue(166, 202, 240);
+const QColor kHalfGrey(0x80, 0x80, 0x80);
+const QColor kButtonFace(0xF0, 0xF0, 0xF0);
+
+} // namespace
+
+// ---- Customer list
+// -------------------------------------------------------------------------------------------
+
+Report customerListReport() {
+    const QString ds = QStringLiteral("DsCustmerL");
+    Page p = page(210, 297, true); // 277 mm between the margins
+    Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 18);
+    title.objects << make({QStringLiteral("Title"),
+                           QStringLiteral("Customer List"),
+                           0,
+                           0,
+                           277,
+                           8,
+                           Unit::Mm,
+                           true,
+                           HAlign::Center,
+                           {},
+                           FrameNone,
+                           14});
+    title.objects << make({QStringLiteral("Date"), QStringLiteral("Date:[Date]"), 0, 9, 277, 6, Unit::Mm,
+                           false, HAlign::Center});
+    p.bands << title;
+
+    const Column columns[] = {{"ID", "id", 12},
+                              {"Customer Name", "billing_first_name", 35},
+                              {"City", "City", 25},
+                              {"Address", "billing_address_1", 50},
+                              {"Mobile", "mobile", 25},
+                              {"Last Order", "last_order_date", 31},
+                              {"Email Address", "billing_email", 45},
+                              {"Orders Total", "total_order_amount", 20},
+                              {"Device", "Device", 20},
+                              {"Country", "country", 14}};
+    Band header = band(BandType::ColumnHeader, QStringLiteral("ColumnHeader1"), 7);
+    Band data = band(BandType::MasterData, QStringLiteral("MasterData1"), 6, Unit::Mm, ds);
+    double x = 0;
+    int n = 1;
+    for (const Column& c : columns) {
+        const QString f = QLatin1String(c.field);
+        header.objects << make({QStringLiteral("Header%1").arg(n),
+                                QLatin1String(c.caption),
+                                x,
+                                0,
+                                c.width,
+                                7,
+                                Unit::Mm,
+                                true,
+                                HAlign::Center,
+                                kLightBlue,
+                                FrameAll,
+                                9,
+                                {},
+                                QLatin1Char('.'),
+                                true});
+        Box cell{f, field(ds, f), x, 0, c.width, 6, Unit::Mm, false, HAlign::Left, {}, FrameAll, 8};
+        if (f == QLatin1String("total_order_amount")) {
+            cell.format = QStringLiteral("%2.2n");
+            cell.decimal = QLatin1Char(',');
+            cell.align = HAlign::Right;
+        }
+        data.objects << make(cell);
+        x += c.width;
+        ++n;
+    }
+    p.bands << header << data;
+    Report r;
+    r.pages << p;
+    return r;
+}
+
+PreparedDocument prepareCustomerList(std::shared_ptr<Dataset> customers, const QDateTime& now) {
+    return run(customerListReport(), QStringLiteral("DsCustmerL"), std::move(customers), now);
+}
+
+// ---- Best selling products
+// -----------------------------------------------------------------------------------
+
+Report bestSellingReport() {
+    const QString ds = QStringLiteral("top products");
+    Page p = page(215.9, 279.4, false); // 195.9 mm between the margins
+    const double w = 195.9;
+    Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 18);
+    title.objects << make({QStringLiteral("Title"),
+                           QStringLiteral("Best selling products"),
+                           0,
+                           0,
+                           w,
+                           8,
+                           Unit::Mm,
+                           true,
+                           HAlign::Center,
+                           {},
+                           FrameNone,
+                           14});
+    title.objects << make({QStringLiteral("Date"), QStringLiteral("Report Date: [Date]"), 0, 9, w, 6});
+    const Column columns[] = {
+        {"SKU", "sku", 40}, {"Product Name", "Item", 115.9}, {"Total Quantity", "QTY", 40}};
+    Band header = band(BandType::ColumnHeader, QStringLiteral("ColumnHeader1"), 7);
+    Band data = band(BandType::MasterData, QStringLiteral("MasterData1"), 6, Unit::Mm, ds);
+    double x = 0;
+    int n = 1;
+    for (const Column& c : columns) {
+        const QString f = QLatin1String(c.field);
+        header.objects << make({QStringLiteral("Header%1").arg(n),
+                                QLatin1String(c.caption),
+                                x,
+                                0,
+                                c.width,
+                                7,
+                                Unit::Mm,
+                                true,
+                                HAlign::Left,
+                                kHalfGrey,
+                                FrameNone,
+                                10,
+                                {},
+                                QLatin1Char('.'),
+                                true});
+        data.objects << make({f, field(ds, f), x, 0, c.width, 6, Unit::Mm, false,
+                              f == QLatin1String("QTY") ? HAlign::Right : HAlign::Left});
+        x += c.width;
+        ++n;
+    }
+    Band footer = band(BandType::PageFooter, QStringLiteral("PageFooter1"), 8);
+    footer.objects << make({QStringLiteral("PageNumber"), QStringLiteral("Page [Page#]"), 0, 1, w, 6,
+                            Unit::Mm, false, HAlign::Center});
+    p.bands << title << header << data << footer;
+    Report r;
+    r.pages << p;
+    return r;
+}
+
+PreparedDocument prepareBestSelling(std::shared_ptr<Dataset> products, const QDateTime& now) {
+    return run(bestSellingReport(), QStringLiteral("top products"), std::move(products), now);
+}
+
+// ---- Sales by payment method
+// ---------------------------------------------------------------------------------
+
+Report paymentMethodReport() {
+    const QString ds = QStringLiteral("SalesByCod");
+    Page p = page(215.9, 279.4, false);
+    const double w = 195.9;
+    Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 24);
+    title.objects << make({QStringLiteral("Title"),
+                           QStringLiteral("Sales depending on the payment method"),
+                           0,
+                           0,
+                           w,
+                           8,
+                           Unit::Mm,
+                           true,
+                           HAlign::Center,
+                           {},
+                           FrameNone,
+                           14});
+    title.objects << make(
+        {QStringLiteral("DateLabel"), QStringLiteral("Date:"), 0, 10, 12, 6, Unit::Mm, true});
+    title.objects << make({QStringLiteral("Date"), QStringLiteral("[Date]"), 12, 10, 40, 6});
+    title.objects << make(
+        {QStringLiteral("TimeLabel"), QStringLiteral("Time:"), 0, 16, 12, 6, Unit::Mm, true});
+    title.objects << make({QStringLiteral("Time"), QStringLiteral("[Time]"), 12, 16, 40, 6});
+    const Column columns[] = {
+        {"Payment Method", "payment_method", 39.9}, {"Orders No", "NumOrders", 24},
+        {"Total Sales", "TotalRevenue", 28},        {"Order Average", "AvgOrderValue", 28},
+        {"Total Lines", "TotalLineItemsSold", 24},  {"Total customers", "NumCustomers", 28},
+        {"Total Item QTY", "TotalQuantitySold", 24}};
+    Band header = band(BandType::ColumnHeader, QStringLiteral("ColumnHeader1"), 8);
+    Band data = band(BandType::MasterData, QStringLiteral("MasterData1"), 7, Unit::Mm, ds);
+    double x = 0;
+    int n = 1;
+    for (const Column& c : columns) {
+        const QString f = QLatin1String(c.field);
+        header.objects << make({QStringLiteral("Header%1").arg(n),
+                                QLatin1String(c.caption),
+                                x,
+                                0,
+                                c.width,
+                                8,
+                                Unit::Mm,
+                                true,
+                                HAlign::Center,
+                                kButtonFace,
+                                FrameAll,
+                                9,
+                                {},
+                                QLatin1Char('.'),
+                                true});
+        Box cell{f, field(ds, f), x, 0, c.width, 7, Unit::Mm, true, HAlign::Left, {}, FrameAll, 9};
+        if (f == QLatin1String("TotalRevenue") || f == QLatin1String("AvgOrderValue")) {
+            cell.format = QStringLiteral("%2.2n");
+            cell.align = HAlign::Right;
+        }
+        data.objects << make(cell);
+        x += c.width;
+        ++n;
+    }
+    Band footer = band(BandType::PageFooter, QStringLiteral("PageFooter1"), 8);
+    footer.objects << make({QStringLiteral("PageNumber"), QStringLiteral("[Page#]"), 0, 1, w, 6, Unit::Mm,
+                            false, HAlign::Center});
+    p.bands << title << header << data << footer;
+    Report r;
+    r.pages << p;
+    return r;
+}
+
+PreparedDocument preparePaymentMethods(std::shared_ptr<Dataset> methods, const QDateTime& now) {
+    return run(paymentMethodReport(), QStringLiteral("SalesByCod"), std::move(methods), now);
+}
+
+// ---- Monthly sales
+// -------------------------------------------------------------------------------------------
+
+MonthlySalesReport::MonthlySalesReport() : m_report(builtInDesign()) {}
+
+Report MonthlySalesReport::builtInDesign() {
+    Page p = page(210, 297, false);
+    Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 22);
+    title.objects << make({QStringLiteral("Title"),
+                           QStringLiteral("Monthly Sales Report"),
+                           0,
+                           0,
+                           190,
+                           10,
+                           Unit::Mm,
+                           true,
+                           HAlign::Center,
+                           {},
+                           FrameNone,
+                           16});
+    title.objects << make(
+        {QStringLiteral("DateLabel"), QStringLiteral("Date"), 0, 12, 12, 6, Unit::Mm, true});
+    title.objects << make({QStringLiteral("Date"), QStringLiteral("[Date]"), 12, 12, 40, 6});
+    p.bands << title;
+    Report r;
+    r.pages << p;
+    return r;
+}
+
+QString MonthlySalesReport::templatePath(const QString& folder) {
+    return folder + QStringLiteral("/reports/salesByYear.fr3");
+}
+
+void MonthlySalesReport::useTemplateFile(const QString& path) {
+    if (QFileInfo::exists(path)) {
+        try {
+            m_report = Report::load(path);
+        } catch (const Error&) {
+            // A file that is not a template of ours: the built-in design stays in use, without a message.
+        }
+        return;
+    }
+    builtInDesign().save(path);
+}
+
+QList<Band> MonthlySalesReport::bands(const QStringList& columns, const QString& numberFormat) {
+    const QString ds = QStringLiteral("yearlySales");
+    Band ch = band(BandType::ColumnHeader, QStringLiteral("ch"), 46, Unit::Px);
+    Band md = band(BandType::MasterData, QStringLiteral("md"), 30, Unit::Px, ds);
+    Band cf = band(BandType::ColumnFooter, QStringLiteral("cf"), 46, Unit::Px);
+    const auto cell = [](Band& owner, bool withColor, const QColor& color, double top, double left,
+                         double width, double height, bool bold, const QString& format, HAlign align,
+                         const QString& text, bool literal) {
+        Box b{QStringLiteral("%1%2").arg(owner.name).arg(owner.objects.size() + 1),
+              text,
+              left,
+              top,
+              width,
+              height,
+              Unit::Px,
+              bold,
+              align,
+              withColor ? color : QColor(Qt::white),
+              FrameAll,
+              10,
+              format};
+        b.literal = literal;
+        owner.objects << make(b);
+    };
+    const int n = int(columns.size());
+    for (int i = 1; i < n; ++i) {
+        const double left = i == 1 ? 5 : 100.0 * i - 115;
+        const double width = i == 1 ? 85 : 100;
+        QString caption;
+        if (i == 1)
+            caption = QStringLiteral("Month");
+        else if (i % 2 == 0)
+            caption = columns[i] + QStringLiteral(" Sales");
+        else
+            caption = columns[i - 1] + QStringLiteral(" shipping Fee");
+        cell(ch, true, kMoneyGreen, 0, left, width, 46, true, {}, HAlign::Center, caption, true);
+        cell(md, false, {}, 0, left, width, 30, false, i == 1 ? QString() : numberFormat, HAlign::Left,
+             field(ds, columns[i]), false);
+        if (i == 1) {
+            cell(cf, true, kSkyBlue, 0, 5, 85, 30, true, {}, HAlign::Center, QStringLiteral("TOTALS"), true);
+            cell(cf, true, kSkyBlue, 30, 5, 85, 30, true, {}, HAlign::Center, QStringLiteral("NET SALES"),
+                 true);
+            continue;
+        }
+        const QString sum = QStringLiteral("SUM(%1.\"%2\")").arg(ds, columns[i]);
+        cell(cf, true, kSkyBlue, 0, left, width, 30, true, numberFormat, HAlign::Left,
+             QLatin1Char('[') + sum + QLatin1Char(']'), false);
+        if (i % 2 == 0 && i + 1 < n) {
+            const QString shipping = QStringLiteral("SUM(%1.\"%2\")").arg(ds, columns[i + 1]);
+            cell(cf, true, kSkyBlue, 30, left, 200, 30, true, numberFormat, HAlign::Center,
+                 QStringLiteral("[%1 - %2]").arg(sum, shipping), false);
+        }
+    }
+    return {ch, md, cf};
+}
+
+PreparedDocument MonthlySalesReport::prepare(std::shared_ptr<Dataset> monthly, const QString& numberFormat,
+                                             const QDateTime& now) {
+    const QStringList columns = monthly->fieldNames();
+    ScopedBands added(m_report, 0, bands(columns, numberFormat));
+    return run(m_report, QStringLiteral("yearlySales"), std::move(monthly), now);
+}
+
+} // namespace quillerby::report

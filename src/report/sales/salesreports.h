@@ -1,0 +1,65 @@
+#pragma once
+
+#include "report/layout/prepareddocument.h"
+#include "report/model/dataset.h"
+#include "report/model/report.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace quillerby::report {
+
+// The built-in reports of the customer list and the statistics window, and their preparation. Every
+// prepare function raises Error (a dataset without a field the layout names, a value that is not a number);
+// they need a QGuiApplication (text is measured) and run on the GUI thread. `now` sets [Date] and [Time]
+// (the current moment when invalid).
+
+// "Customer List": A4 landscape, dataset "DsCustmerL" with the list's fields (`id`, `billing_email`,
+// `last_order_date`, `total_order_amount`, `billing_first_name`, `billing_address_1`, `mobile`, `City`,
+// `Device`, `country`); the total in "%2.2n" with "," as decimal separator.
+Report customerListReport();
+PreparedDocument prepareCustomerList(std::shared_ptr<Dataset> customers, const QDateTime& now = {});
+
+// "Best selling products": Letter, dataset "top products" (`QTY`, `Item`, `sku`).
+Report bestSellingReport();
+PreparedDocument prepareBestSelling(std::shared_ptr<Dataset> products, const QDateTime& now = {});
+
+// "Sales depending on the payment method": Letter, dataset "SalesByCod" with the seven fields of the
+// payment-method statement.
+Report paymentMethodReport();
+PreparedDocument preparePaymentMethods(std::shared_ptr<Dataset> methods, const QDateTime& now = {});
+
+// The monthly sales report: a template (by default the built-in design: A4 portrait, the title "Monthly
+// Sales Report" and the date) to which the column header "ch", data "md" (dataset "yearlySales") and column
+// footer "cf" bands are added for each preparation, built from the dataset's columns, and removed again
+// afterwards, also when the preparation fails. Not thread-safe.
+class MonthlySalesReport {
+public:
+    MonthlySalesReport();
+
+    static Report builtInDesign();
+    // `folder` + "/reports/salesByYear.fr3".
+    static QString templatePath(const QString& folder);
+
+    // Reads the template file at `path` when it exists (a file that cannot be read as a template is ignored:
+    // the built-in design stays in use); otherwise writes the built-in design there. Raises Error when the
+    // file is missing and cannot be written (for example when its folder does not exist).
+    void useTemplateFile(const QString& path);
+
+    const Report& design() const { return m_report; }
+
+    // The run-time bands for a month-totals dataset with `columns` (0 `month`, 1 `month_name`, then per year
+    // the sales column and its shipping column); numeric boxes in `numberFormat`.
+    static QList<Band> bands(const QStringList& columns, const QString& numberFormat);
+
+    PreparedDocument prepare(std::shared_ptr<Dataset> monthly, const QString& numberFormat,
+                             const QDateTime& now = {});
+
+private:
+    Report m_report;
+};
+
+} // namespace quillerby::report
