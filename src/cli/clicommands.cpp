@@ -9,7 +9,11 @@
 #include "orders/orderretrieval.h"
 #include "orders/statusactions.h"
 #include "orders/workingorders.h"
+#include "analytics/customerlist.h"
+#include "analytics/salesreportdata.h"
+#include "report/export/reportexport.h"
 #include "report/invoice/invoicereport.h"
+#include "report/sales/salesreports.h"
 #include "report/print/reportprinter.h"
 #include "report/render/renderer.h"
 #include "store/shopclient.h"
@@ -60,6 +64,9 @@ const char* kUsage =
     "      one PDF, PNG pages (DIR/page-1.png, ...) or a printer (\"default\": the system's default printer),\n"
     "      with the default template unless --template names another; the built-in receipt stands in when\n"
     "      the template cannot be loaded.\n"
+    "  report monthly|best-selling|payment-method|customers (--pdf OUT | --xlsx OUT | --html OUT)\n"
+    "      Lays out a sales report or the customer list as the program shows it and writes it. The monthly\n"
+    "      report reads reports/salesByYear.fr3 in the current directory, or writes the built-in design there.\n"
     "  render --template FILE --pdf OUT [--order ID]\n"
     "      Renders any template against the program's database, for checking it by hand; the datasets\n"
     "      \"order head\" and \"prod details\" hold order ID of the last retrieval (no rows without --order).\n"
@@ -460,6 +467,58 @@ int printInvoices(DataModule& dm, const QStringList& args, QTextStream& out) {
     return 0;
 }
 
+int salesReport(DataModule& dm, const QStringList& argsIn, QTextStream& out) {
+    QStringList args = argsIn;
+    if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
+        throw UsageError{QStringLiteral("report needs monthly, best-selling, payment-method or customers")};
+    const QString which = args.takeFirst();
+    const Options o(args, {});
+    o.allowOnly({QStringLiteral("pdf"), QStringLiteral("xlsx"), QStringLiteral("html")});
+    QStringList formats;
+    for (const char* f : {"pdf", "xlsx", "html"})
+        if (o.has(QLatin1String(f)))
+            formats << QLatin1String(f);
+    if (formats.size() != 1)
+        throw UsageError{QStringLiteral("report needs one of --pdf, --xlsx or --html")};
+    const QString format = formats.first();
+    const QString path = o.value(format);
+    requireGui("report");
+    requireConfig(dm);
+    dm.openAtStartup();
+    const auto dataset = [](const TableRows& rows) {
+        return std::make_shared<report::MemoryDataset>(rows.fields, rows.rows);
+    };
+    report::PreparedDocument doc;
+    QString title;
+    if (which == QLatin1String("monthly")) {
+        report::MonthlySalesReport monthly;
+        monthly.useTemplateFile(report::MonthlySalesReport::templatePath(QDir::currentPath()));
+        doc = monthly.prepare(dataset(SalesReportData(dm).monthlySales()), dm.settings().reportNumberFormat);
+        title = QStringLiteral("Monthly Sales Report");
+    } else if (which == QLatin1String("best-selling")) {
+        doc = report::prepareBestSelling(dataset(SalesReportData(dm).bestSelling()));
+        title = QStringLiteral("Best selling products");
+    } else if (which == QLatin1String("payment-method")) {
+        doc = report::preparePaymentMethods(dataset(SalesReportData(dm).paymentMethods()));
+        title = QStringLiteral("Sales depending on the payment method");
+    } else if (which == QLatin1String("customers")) {
+        CustomerList customers(dm);
+        customers.ensureView();
+        doc = report::prepareCustomerList(dataset(CustomerList::forPrinting(customers.all())));
+        title = QStringLiteral("Customer List");
+    } else {
+        throw UsageError{QStringLiteral("Unknown report %1").arg(which)};
+    }
+    if (format == QLatin1String("pdf"))
+        report::exportPdf(doc, path, title);
+    else if (format == QLatin1String("xlsx"))
+        report::exportXlsx(doc, path);
+    else
+        report::exportHtml(doc, path, title);
+    out << title << ", " << doc.pages.size() << " pages: " << QDir::toNativeSeparators(path) << Qt::endl;
+    return 0;
+}
+
 int render(DataModule& dm, const QStringList& args, QTextStream& out) {
     const Options o(args, {});
     o.allowOnly({QStringLiteral("template"), QStringLiteral("pdf"), QStringLiteral("order")});
@@ -564,6 +623,8 @@ int runCli(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
             return postAccounting(dm, args, out, err);
         if (command == QLatin1String("print-invoices"))
             return printInvoices(dm, args, out);
+        if (command == QLatin1String("report"))
+            return salesReport(dm, args, out);
         if (command == QLatin1String("render"))
             return render(dm, args, out);
         if (command == QLatin1String("query"))

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     bool needsGui = false;
     for (int i = 1; i < argc; ++i)
         needsGui =
-            needsGui || std::strcmp(argv[i], "print-invoices") == 0 || std::strcmp(argv[i], "render") == 0;
+            needsGui || std::strcmp(argv[i], "print-invoices") == 0 || std::strcmp(argv[i], "render") == 0 ||
+                   std::strcmp(argv[i], "report") == 0;
     if (needsGui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> owner(needsGui ? new QGuiApplication(argc, argv)

@@ -34,8 +34,10 @@ class TestCli : public QObject {
         QString out;
         QString err;
     };
-    Run cli(const QStringList& args, const QByteArray& input = QByteArray()) {
+    Run cli(const QStringList& args, const QByteArray& input = QByteArray(), const QString& workDir = QString()) {
         QProcess p;
+        if (!workDir.isEmpty())
+            p.setWorkingDirectory(workDir);
         p.start(QStringLiteral(QUILLERBY_CLI), args);
         p.write(input);
         p.closeWriteChannel();
@@ -216,6 +218,54 @@ private slots:
 
     // Invoices of working orders in one PDF, in the order asked for; the built-in receipt stands in for a
     // template that does not load, a template that loads is used.
+    void salesReportsAndCustomerList() {
+        QTemporaryDir dir;
+        ServerDatabase db;
+        const QStringList home{"--home", dir.path(), "--documents", dir.filePath("Documents")};
+        QCOMPARE(cli(home + setupArgs(db)).code, 0);
+        const QStringList inserts{
+            "insert into Orders000 (Order_id, Status, Post_date, Order_total, Order_shipping, Billing_email, "
+            "_billing_first_name, _billing_city, Mobile, Payment_method) values ('1', 'completed', "
+            "'2024-01-05 10:00:00', '1,200.50', '10.00', 'a@x', 'Amal', 'Riyadh', '0501', 'cod')",
+            "insert into Orders000 (Order_id, Status, Post_date, Order_total, Order_shipping, Billing_email, "
+            "_billing_first_name, _billing_city, Mobile, Payment_method) values ('2', 'completed', "
+            "'2025-02-05 10:00:00', '80.00', '5.00', 'b@x', 'Bader', 'Jeddah', '0502', 'card')",
+            "insert into orderitems (order_id, qty, line_total, sku, item_name) values ('1', '2', '1,200.50', 'AP', 'Apple')",
+            "insert into orderitems (order_id, qty, line_total, sku, item_name) values ('2', '1', '80', 'PE', 'Pear')"};
+        for (const QString& sql : inserts)
+            QCOMPARE(cli(home + QStringList{"query", sql}).code, 0);
+        QCOMPARE(cli(home + QStringList{"init-db"}).code, 0); // the month-totals view now has its years
+        QVERIFY(QDir(dir.path()).mkdir("reports"));
+
+        const struct {
+            const char* report;
+            QStringList texts;
+        } cases[] = {{"monthly", {"Monthly Sales Report", "2024 shipping Fee", "2025 Sales", "NET SALES", "1,190.50"}},
+                     {"best-selling", {"Best selling products", "Apple", "Total Quantity"}},
+                     {"payment-method", {"Sales depending on the payment method", "cod", "1,200.50", "Total Item QTY"}},
+                     {"customers", {"Customer List", "Amal", "1.200,50", "80,00", "Email Address"}}};
+        for (const auto& c : cases) {
+            const QString html = dir.filePath(QStringLiteral("%1.html").arg(c.report));
+            const Run r = cli(home + QStringList{"report", c.report, "--html", html}, {}, dir.path());
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            QFile f(html);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            for (const QString& t : c.texts)
+                QVERIFY2(text.contains(t), qPrintable(QStringLiteral("%1: %2").arg(c.report, t)));
+            const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(c.report));
+            QCOMPARE(cli(home + QStringList{"report", c.report, "--pdf", pdf}, {}, dir.path()).code, 0);
+            QVERIFY(QFileInfo(pdf).size() > 0);
+        }
+        // The monthly report wrote its built-in design where the program reads it.
+        QVERIFY(QFile::exists(dir.filePath("reports/salesByYear.fr3")));
+        const QString xlsx = dir.filePath("customers.xlsx");
+        QCOMPARE(cli(home + QStringList{"report", "customers", "--xlsx", xlsx}).code, 0);
+        QVERIFY(QFileInfo(xlsx).size() > 0);
+        QCOMPARE(cli(home + QStringList{"report", "customers", "--pdf", "a.pdf", "--html", "b.html"}).code, 1);
+        QCOMPARE(cli(home + QStringList{"report", "weekly", "--pdf", dir.filePath("w.pdf")}).code, 1);
+    }
+
     void printInvoices() {
         QTemporaryDir dir;
         ServerDatabase db;

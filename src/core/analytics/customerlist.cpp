@@ -40,6 +40,22 @@ TableRows CustomerList::perCity() const {
     return run(QStringLiteral("customer_chart"));
 }
 
+TableRows CustomerList::forPrinting(const TableRows& rows) {
+    TableRows out;
+    out.fields = fieldNames();
+    out.rows.reserve(rows.rows.size());
+    for (int r = 0; r < rows.rows.size(); ++r) {
+        QVariantList row;
+        row.reserve(out.fields.size());
+        for (const QString& f : out.fields) {
+            const QVariant v = rows.value(r, f);
+            row << (f == QLatin1String("last_order_date") && !v.isNull() ? QVariant(storedDateTime(v)) : v);
+        }
+        out.rows << row;
+    }
+    return out;
+}
+
 QStringList CustomerList::fieldNames() {
     return {QStringLiteral("id"),
             QStringLiteral("billing_email"),

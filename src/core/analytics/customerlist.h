@@ -32,6 +32,8 @@ public:
 
     // The view's columns as the list reads them, `id` first.
     static QStringList fieldNames();
+    // `rows` in the printed list's field order (fieldNames()), `last_order_date` as a date-time.
+    static TableRows forPrinting(const TableRows& rows);
 
 private:
     TableRows run(const QString& statement, const QVariantMap& params = {}) const;

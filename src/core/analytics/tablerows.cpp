@@ -1,5 +1,6 @@
 #include "analytics/tablerows.h"
 
+#include <QDateTime>
 #include <QSqlRecord>
 
 namespace quillerby {
@@ -19,6 +20,18 @@ QVariant TableRows::value(int row, const QString& field) const {
     if (row < 0 || row >= rows.size() || i < 0 || i >= rows[row].size())
         return {};
     return rows[row][i];
+}
+
+QDateTime storedDateTime(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    const QString text = value.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, Qt::ISODate);
+    return dt;
 }
 
 TableRows TableRows::read(QSqlQuery& query) {

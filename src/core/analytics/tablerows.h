@@ -19,4 +19,8 @@ struct TableRows {
     static TableRows read(QSqlQuery& query);
 };
 
+// A date-time as the database hands it back (SQLite: "yyyy-MM-dd HH:mm:ss" text; the server: a date-time);
+// invalid for null or another text.
+QDateTime storedDateTime(const QVariant& value);
+
 } // namespace quillerby

@@ -23,18 +23,6 @@ const ColumnDef kColumns[] = {{QT_TR_NOOP("ID"), 65, "id"},
 constexpr int kColumnCount = int(std::size(kColumns));
 } // namespace
 
-QDateTime storedDateTime(const QVariant& value) {
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    const QString text = value.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(text, Qt::ISODate);
-    return dt;
-}
-
 CustomerListModel::CustomerListModel(QObject* parent)
     : QAbstractTableModel(parent), m_locale(QLocale::system()) {
     // Plain numbers, as the list showed them: no thousands grouping.

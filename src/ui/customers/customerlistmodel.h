@@ -37,7 +37,4 @@ private:
     QLocale m_locale;
 };
 
-// A date-time as the database hands it back (SQLite: "yyyy-MM-dd HH:mm:ss" text; the server: a date-time).
-QDateTime storedDateTime(const QVariant& value);
-
 } // namespace quillerby

@@ -225,23 +225,9 @@ QString CustomerListWindow::countText() const {
 }
 
 report::PreparedDocument CustomerListWindow::printDocument() const {
-    // The dataset "DsCustmerL" is the list as it stands, dates as dates and the total as a number.
-    const QStringList fields = CustomerList::fieldNames();
-    const TableRows& rows = m_model->rows();
-    QList<QVariantList> data;
-    data.reserve(rows.rows.size());
-    for (int r = 0; r < rows.rows.size(); ++r) {
-        QVariantList row;
-        for (const QString& f : fields) {
-            const QVariant v = rows.value(r, f);
-            if (f == QLatin1String("last_order_date"))
-                row << (v.isNull() ? QVariant() : QVariant(storedDateTime(v)));
-            else
-                row << v;
-        }
-        data << row;
-    }
-    return report::prepareCustomerList(std::make_shared<report::MemoryDataset>(fields, data));
+    // The dataset "DsCustmerL" is the list as it stands.
+    const TableRows rows = CustomerList::forPrinting(m_model->rows());
+    return report::prepareCustomerList(std::make_shared<report::MemoryDataset>(rows.fields, rows.rows));
 }
 
 void CustomerListWindow::print() {
