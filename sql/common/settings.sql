@@ -7,6 +7,18 @@ update set000 set val=:val where element='thousands_separator'
 -- name: update_decimal_digits
 update set000 set val=:val where element='decimal_digit_number'
 
+-- name: seller_settings
+-- Widened: through FreeTDS a long Arabic name in nvarchar(150) (more than 255 bytes in UTF-8) reads as empty.
+select element, cast(val as nvarchar(4000)) as val from set000
+where element in ('seller_name', 'vat_registration_number')
+
+-- name: insert_missing_setting
+insert into set000 (element, val)
+select :element, '' where not exists (select 1 from set000 where element = :element_again)
+
+-- name: update_setting
+update set000 set val=:val where element=:element
+
 -- name: store_by_secret
 select * from websites000 where consumer_secret = :secret
 

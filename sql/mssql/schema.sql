@@ -209,7 +209,9 @@ BEGIN
         (N'decimal_digit_number', N'2'),
         (N'woocommerce_calc_taxes', N'no'),
         (N'woocommerce_prices_include_tax', N'no'),
-        (N'Program_Will_Process_Tax', N'no');
+        (N'Program_Will_Process_Tax', N'no'),
+        (N'seller_name', N''),
+        (N'vat_registration_number', N'');
 END;
 
 -- 9. Layout of the processed-orders list, one row per list column.

@@ -162,7 +162,9 @@ INSERT INTO set000 (element, val) VALUES
     ('decimal_digit_number', '2'),
     ('woocommerce_calc_taxes', 'no'),
     ('woocommerce_prices_include_tax', 'no'),
-    ('Program_Will_Process_Tax', 'no');
+    ('Program_Will_Process_Tax', 'no'),
+    ('seller_name', ''),
+    ('vat_registration_number', '');
 
 -- name: create_hiddencolumns000
 CREATE TABLE HiddenColumns000 (

@@ -8,6 +8,7 @@
 #include "app/theme.h"
 #include "common/error.h"
 #include "config/datamodule.h"
+#include "config/settingsservice.h"
 #include "db/databasesetup.h"
 #include "db/sqlexec.h"
 #include "demoshop/demoshop.h"
@@ -15,10 +16,11 @@
 #include "orders/orderlistmodel.h"
 #include "orders/orderretrieval.h"
 #include "orders/processedorderswindow.h"
+#include "orders/workingorders.h"
 #include "products/productswindow.h"
 #include "report/invoice/invoicereport.h"
-#include "reports/previewwindow.h"
 #include "report/render/renderer.h"
+#include "reports/previewwindow.h"
 #include "settings/databasepanel.h"
 #include "settings/settingswindow.h"
 #include "settings/taxespage.h"
@@ -130,6 +132,8 @@ int main(int argc, char** argv) {
         execSql(dm.local(),
                 QStringLiteral("insert into taxes000 (TaxeName, Rate, Priority, compound, shipping) values "
                                "('VAT', 15, 1, 0, 1), ('City tax', 2.5, 2, 1, 0)"));
+        SettingsService(dm).updateSeller(QStringLiteral("Quillerby Demo Trading"),
+                                         QStringLiteral("310122393500003"));
         SettingsWindow settings(dm, prompter, false);
         settings.show();
         QApplication::processEvents();
@@ -226,10 +230,10 @@ int main(int argc, char** argv) {
 
             // The preview of that invoice with the default template, a word found and marked.
             try {
-                const report::Report r = report::invoiceTemplate(
-                    folder + QStringLiteral("/A4 Design.fr3"));
+                const report::Report r = report::invoiceTemplate(folder + QStringLiteral("/A4 Design.fr3"));
                 PreviewWindow preview(
-                    report::prepareInvoice(r, {head.fields, head.rows}, {items.fields, items.rows}), prompter, w);
+                    report::prepareInvoice(r, {head.fields, head.rows}, {items.fields, items.rows}), prompter,
+                    w);
                 preview.setAttribute(Qt::WA_DeleteOnClose, false);
                 preview.resize(860, 900);
                 preview.show();
@@ -244,6 +248,12 @@ int main(int argc, char** argv) {
                 QTextStream(stderr) << "preview: " << e.message() << Qt::endl;
                 ok = false;
             }
+
+            // The built-in receipt, with its tax invoice QR code.
+            const report::PreparedDocument receipt = report::prepareInvoice(
+                report::builtInReceipt(), {head.fields, head.rows}, {items.fields, items.rows});
+            ok &= report::renderPage(receipt.pages.first(), 200)
+                      .save(out + QStringLiteral("/invoice-receipt.png"));
         }
         window->discard();
         QApplication::processEvents();

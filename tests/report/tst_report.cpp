@@ -550,10 +550,12 @@ private slots:
                                 page.marginBottom}),
                  (QList<double>{77, 297, 1, 10, 3, 10}));
 
-        InvoiceDataset head{{"order_id", "_billing_first_name", "mobile", "_billing_city", "post_date",
-                             "_billing_address_1", "customer_note", "tax_total", "order_shipping", "order_total"},
-                            {{"7", "Ann", "0500000001", QString::fromUtf8("الرياض"), "2024-03-05", "1 Main St", "",
-                              "2.88", "10", "70.38"}}};
+        InvoiceDataset head{
+            {"order_id", "_billing_first_name", "mobile", "_billing_city", "post_date", "_billing_address_1",
+             "customer_note", "tax_total", "order_shipping", "order_total", "seller_name",
+             "vat_registration_number", "invoice_time", "invoice_total", "vat_total"},
+            {{"7", "Ann", "0500000001", QString::fromUtf8("الرياض"), "2024-03-05", "1 Main St", "", "2.88",
+              "10", "70.38", "Bobs Records", "310122393500003", "2022-04-25T15:30:00Z", 1000, 150}}};
         InvoiceDataset items{{"order_id", "qty", "price", "line_total", "item_name"},
                              {{"7", "2", "26.25", "52.50", "Lamp"}, {"7", "1", "5", "5", "Cable"}}};
         const PreparedDocument doc = prepareInvoice(r, head, items);
@@ -562,6 +564,11 @@ private slots:
         const QList<QPair<QString, QStringList>> expected{
             {"TitleArabic", {QString::fromUtf8("فاتورة ضريبية")}},
             {"TitleEnglish", {"Tax Invoice"}},
+            {"Seller1", {"Bobs Records"}},
+            {"Seller7", {"VAT Registration No: 310122393500003"}},
+            {"TaxInvoiceQr",
+             {"AQxCb2JzIFJlY29yZHMCDzMxMDEyMjM5MzUwMDAwMwMUMjAyMi0wNC0yNVQxNTozMDowMFoEBzEwMDAuMDAFBjE1MC4wMA"
+              "=="}},
             {"HeadValue1", {"7"}},
             {"HeadValue4", {QString::fromUtf8("الرياض")}},
             {"ItemCaption1", {"Item Decreption"}},
@@ -584,7 +591,8 @@ private slots:
         }
     }
 
-    // It is a template like any other: it writes and reads back unchanged; a file that does not load gives it.
+    // It is a template like any other: it writes and reads back unchanged; a file that does not load gives
+    // it.
     void fallback() {
         QTemporaryDir dir;
         const QString path = dir.filePath("receipt.fr3");

@@ -1,10 +1,10 @@
 #include "app/theme.h"
 #include "config/datamodule.h"
+#include "config/settingsservice.h"
 #include "config/taxtable.h"
 #include "db/databasesetup.h"
 #include "db/serverdiscovery.h"
 #include "db/sqlexec.h"
-#include "config/settingsservice.h"
 #include "settings/databasepanel.h"
 #include "settings/settingswindow.h"
 #include "settings/storepage.h"
@@ -44,6 +44,7 @@ template <typename T> T* child(QWidget* parent, const char* name) {
 
 class TestSettings : public QObject {
     Q_OBJECT
+    std::unique_ptr<Home> m_sellerHome;
 
 private slots:
     void initTestCase() { registerUiResources(); }
@@ -69,7 +70,8 @@ private slots:
 
         // "Finish" with an empty box asks for the fields, and still marks the window for closing.
         w.finish();
-        QCOMPARE(h.prompter.texts(), QStringList{QStringLiteral("Please fill in all fields before proceeding")});
+        QCOMPARE(h.prompter.texts(),
+                 QStringList{QStringLiteral("Please fill in all fields before proceeding")});
         QVERIFY(w.getCorrectStoreSetting());
     }
 
@@ -114,15 +116,125 @@ private slots:
             taxes->addTax();
             const int row = taxes->grid()->currentIndex().row();
             taxes->taxModel()->setData(taxes->taxModel()->index(row, TaxTableModel::Name),
-                                       answer == PromptAnswer::Yes ? QStringLiteral("Kept") : QStringLiteral("Dropped"));
+                                       answer == PromptAnswer::Yes ? QStringLiteral("Kept")
+                                                                   : QStringLiteral("Dropped"));
             h.prompter.answers.enqueue(answer);
             QVERIFY(w.close());
             QVERIFY(!w.quitRequested());
-            QCOMPARE(h.prompter.texts().last(),
-                     QStringLiteral("Tax settings have not been saved, do you  \r want to save before closing?"));
+            QCOMPARE(
+                h.prompter.texts().last(),
+                QStringLiteral("Tax settings have not been saved, do you  \r want to save before closing?"));
         }
         QCOMPARE(scalar(h.dm.local(), QStringLiteral("select count(*) from taxes000")).toInt(), 1);
-        QCOMPARE(scalar(h.dm.local(), QStringLiteral("select TaxeName from taxes000")).toString(), QStringLiteral("Kept"));
+        QCOMPARE(scalar(h.dm.local(), QStringLiteral("select TaxeName from taxes000")).toString(),
+                 QStringLiteral("Kept"));
+    }
+
+    // The seller's name and VAT registration number: what the page refuses and why, and what it stores.
+    void sellerUpdate_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("vat");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<QString>("storedVat");
+        const QString ok = QStringLiteral("successfully updated");
+        const QString length =
+            QStringLiteral("The VAT registration number must have 15 digits (it has %1 characters)");
+        const QString digits = QStringLiteral("The VAT registration number may hold only the digits 0 to 9");
+        const QString threes = QStringLiteral("The VAT registration number must start and end with 3");
+        const QString tooLong =
+            QStringLiteral("The seller name is too long: at most 150 characters, and at most 255 "
+                           "bytes in the QR code (an Arabic letter takes 2)");
+        const QString arabic = QString::fromUtf8("شركة التوريدات");
+        QTest::newRow("valid, trimmed") << " " + arabic + " "
+                                        << " 310122393500003 " << ok << arabic << "310122393500003";
+        QTest::newRow("no number switches the code off") << "Shop"
+                                                         << "" << ok << "Shop"
+                                                         << "";
+        QTest::newRow("14 digits") << "Shop"
+                                   << "31012239350003" << length.arg(14) << ""
+                                   << "";
+        QTest::newRow("16 digits") << "Shop"
+                                   << "3101223935000033" << length.arg(16) << ""
+                                   << "";
+        QTest::newRow("letter") << "Shop"
+                                << "3101223935O0003" << digits << ""
+                                << "";
+        QTest::newRow("inner space") << "Shop"
+                                     << "3101223 3500003" << digits << ""
+                                     << "";
+        QTest::newRow("arabic-indic digits") << "Shop" << QString::fromUtf8("٣١٠١٢٢٣٩٣٥٠٠٠٠٣") << digits << ""
+                                             << "";
+        QTest::newRow("starts with 2") << "Shop"
+                                       << "210122393500003" << threes << ""
+                                       << "";
+        QTest::newRow("ends with 0") << "Shop"
+                                     << "310122393500000" << threes << ""
+                                     << "";
+        QTest::newRow("number without a name")
+            << "  "
+            << "310122393500003"
+            << QStringLiteral("Enter the seller name that goes with the VAT registration number") << ""
+            << "";
+        QTest::newRow("128 arabic letters (256 bytes)")
+            << QString(128, QChar(0x0634)) << "310122393500003" << tooLong << ""
+            << "";
+        QTest::newRow("127 arabic letters and one latin (255 bytes)")
+            << QString(127, QChar(0x0634)) + "x"
+            << "310122393500003" << ok << QString(127, QChar(0x0634)) + "x"
+            << "310122393500003";
+        QTest::newRow("151 characters") << QString(151, 'x') << "" << tooLong << ""
+                                        << "";
+    }
+    void sellerUpdate() {
+        QFETCH(QString, name);
+        QFETCH(QString, vat);
+        // One database for all rows (a server database takes seconds to make); each row starts unset.
+        if (!m_sellerHome) {
+            m_sellerHome = std::make_unique<Home>();
+            m_sellerHome->setUp();
+        }
+        Home& h = *m_sellerHome;
+        SettingsService(h.dm).updateSeller(QString(), QString());
+        h.prompter.shown.clear();
+        TaxesPage page(h.dm, h.prompter);
+        page.reload();
+        QCOMPARE(child<QLineEdit>(&page, "Edit4")->text(), QString());
+        child<QLineEdit>(&page, "Edit3")->setText(name);
+        child<QLineEdit>(&page, "Edit4")->setText(vat);
+        child<QPushButton>(&page, "Button11")->click();
+        QTEST(h.prompter.texts().join(QLatin1Char('|')), "message");
+        const SettingsService::Seller stored = SettingsService(h.dm).seller();
+        QTEST(stored.name, "storedName");
+        QTEST(stored.vatNumber, "storedVat");
+        // Stored under their own elements, once each.
+        QCOMPARE(scalar(h.dm.local(), QStringLiteral("select count(*) from set000 where element in "
+                                                     "('seller_name', 'vat_registration_number')"))
+                     .toInt(),
+                 2);
+        TaxesPage again(h.dm, h.prompter);
+        again.reload();
+        QTEST(child<QLineEdit>(&again, "Edit3")->text(), "storedName");
+    }
+
+    // A database made before these settings existed has no rows for them: saving adds them, once.
+    void sellerRowsAddedToAnOlderDatabase() {
+        Home h;
+        h.setUp();
+        execSql(
+            h.dm.local(),
+            QStringLiteral("delete from set000 where element in ('seller_name', 'vat_registration_number')"));
+        SettingsService service(h.dm);
+        QCOMPARE(service.seller().vatNumber, QString());
+        service.updateSeller(QStringLiteral("Shop"), QStringLiteral("300000000000003"));
+        service.updateSeller(QStringLiteral("Shop 2"), QStringLiteral("399999999999993"));
+        QSqlQuery q = execSql(h.dm.local(),
+                              QStringLiteral("select element, val from set000 where element in "
+                                             "('seller_name', 'vat_registration_number') order by element"));
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + "=" + q.value(1).toString();
+        QCOMPARE(rows, (QStringList{"seller_name=Shop 2", "vat_registration_number=399999999999993"}));
     }
 
     void numberFormatUpdate_data() {
@@ -132,15 +244,39 @@ private slots:
         QTest::addColumn<QString>("boxAfter");
         QTest::addColumn<QString>("storedSeparator");
         QTest::addColumn<QString>("storedDigits");
-        const QString sepError = QStringLiteral("The thousands separator must be consistent with the global currency format");
-        const QString digitError = QStringLiteral("The decimal digit number must be consistent with the global currency format");
-        QTest::newRow("dot and three") << "." << "3" << "successfully updated" << "." << "." << "3";
-        QTest::newRow("two characters") << "ab" << "2" << sepError << "a" << "," << "2";
-        QTest::newRow("semicolon") << ";" << "2" << sepError << ";" << "," << "2";
-        QTest::newRow("empty") << "" << "2" << sepError << "" << "," << "2";
-        QTest::newRow("ten digits") << "," << "10" << digitError << "," << "," << "2";
-        QTest::newRow("minus") << "." << "-" << digitError << "." << "," << "2";
-        QTest::newRow("arabic digit") << "," << QString(QChar(0x0663)) << digitError << "," << "," << "2";
+        const QString sepError =
+            QStringLiteral("The thousands separator must be consistent with the global currency format");
+        const QString digitError =
+            QStringLiteral("The decimal digit number must be consistent with the global currency format");
+        QTest::newRow("dot and three") << "."
+                                       << "3"
+                                       << "successfully updated"
+                                       << "."
+                                       << "."
+                                       << "3";
+        QTest::newRow("two characters") << "ab"
+                                        << "2" << sepError << "a"
+                                        << ","
+                                        << "2";
+        QTest::newRow("semicolon") << ";"
+                                   << "2" << sepError << ";"
+                                   << ","
+                                   << "2";
+        QTest::newRow("empty") << ""
+                               << "2" << sepError << ""
+                               << ","
+                               << "2";
+        QTest::newRow("ten digits") << ","
+                                    << "10" << digitError << ","
+                                    << ","
+                                    << "2";
+        QTest::newRow("minus") << "."
+                               << "-" << digitError << "."
+                               << ","
+                               << "2";
+        QTest::newRow("arabic digit") << "," << QString(QChar(0x0663)) << digitError << ","
+                                      << ","
+                                      << "2";
     }
     void numberFormatUpdate() {
         QFETCH(QString, separator);
@@ -160,8 +296,8 @@ private slots:
         QFETCH(QString, storedDigits);
         QCOMPARE(h.dm.settings().reportNumberFormat, QStringLiteral("%2.%1n").arg(storedDigits));
         QCOMPARE(h.dm.settings().thousandsSeparator, v.thousands);
-        QCOMPARE(h.dm.formatAmount(1234.5),
-                 v.thousands == QLatin1String(".") ? QStringLiteral("1234.500000") : QStringLiteral("1,234.50"));
+        QCOMPARE(h.dm.formatAmount(1234.5), v.thousands == QLatin1String(".") ? QStringLiteral("1234.500000")
+                                                                              : QStringLiteral("1,234.50"));
     }
 
     void taxGrid() {
@@ -195,7 +331,9 @@ private slots:
         m->setData(m->index(row, TaxTableModel::Rate), 7.5);
         page.saveTax();
         QVERIFY(!m->hasPendingEdit());
-        QSqlQuery q = execSql(h.dm.local(), QStringLiteral("select Rate, Priority, compound from taxes000 where TaxeName='VAT'"));
+        QSqlQuery q =
+            execSql(h.dm.local(),
+                    QStringLiteral("select Rate, Priority, compound from taxes000 where TaxeName='VAT'"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toDouble(), 7.5);
         QCOMPARE(q.value(1).toInt(), 0);
@@ -215,7 +353,9 @@ private slots:
         QVERIFY(m->hasPendingEdit());
         QCOMPARE(cell.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         page.saveTax();
-        QCOMPARE(scalar(h.dm.local(), QStringLiteral("select compound from taxes000 where TaxeName='VAT'")).toInt(), 1);
+        QCOMPARE(scalar(h.dm.local(), QStringLiteral("select compound from taxes000 where TaxeName='VAT'"))
+                     .toInt(),
+                 1);
 
         // Deleting a stored row asks first.
         page.grid()->setCurrentIndex(m->index(row, TaxTableModel::Name));
@@ -225,7 +365,9 @@ private slots:
         QCOMPARE(scalar(h.dm.local(), QStringLiteral("select count(*) from taxes000")).toInt(), 2);
         h.prompter.answers.enqueue(PromptAnswer::Yes);
         page.deleteTax();
-        QCOMPARE(scalar(h.dm.local(), QStringLiteral("select count(*) from taxes000 where TaxeName='VAT'")).toInt(), 0);
+        QCOMPARE(scalar(h.dm.local(), QStringLiteral("select count(*) from taxes000 where TaxeName='VAT'"))
+                     .toInt(),
+                 0);
 
         page.setTaxProcessing(false);
         QVERIFY(!page.grid()->isEnabled());
@@ -274,7 +416,8 @@ private slots:
 
     void browseForMoreStaysOnLoopback() {
         Home h;
-        SqlBrowserResponder responder({QStringLiteral("SHOPPC\\SQLEXPRESS"), QStringLiteral("SHOPPC\\MSSQLSERVER")});
+        SqlBrowserResponder responder(
+            {QStringLiteral("SHOPPC\\SQLEXPRESS"), QStringLiteral("SHOPPC\\MSSQLSERVER")});
         DatabasePanel panel(h.dm, h.prompter, [] { return false; });
         panel.setEngine(Engine::MsSql);
         panel.setBrowseTarget(BrowseTarget::fromConfig(QStringLiteral("127.0.0.1:%1").arg(responder.port())));
@@ -289,7 +432,8 @@ private slots:
         QStringList names;
         for (int i = 0; i < combo->count(); ++i)
             names << combo->itemText(i);
-        QCOMPARE(names, (QStringList{QStringLiteral("SHOPPC\\SQLEXPRESS"), QStringLiteral("SHOPPC\\MSSQLSERVER")}));
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("SHOPPC\\SQLEXPRESS"), QStringLiteral("SHOPPC\\MSSQLSERVER")}));
         QVERIFY(child<QPushButton>(&panel, "Button5")->isEnabled());
         QVERIFY(!child<BusyIndicator>(&panel, "Image2")->isAnimating());
         QCOMPARE(combo->currentText(), QStringLiteral("Retrieving please wait..."));

@@ -1,7 +1,11 @@
 #include "orders/workingorders.h"
 
+#include "common/amounts.h"
 #include "config/datamodule.h"
+#include "config/settingsservice.h"
 #include "db/sqlexec.h"
+
+#include <QDateTime>
 
 #include <QSqlQuery>
 
@@ -138,8 +142,46 @@ QStringList WorkingTables::invoiceItemFields() {
             QStringLiteral("src")};
 }
 
+QStringList WorkingTables::invoiceSellerFields() {
+    return {QStringLiteral("seller_name"), QStringLiteral("vat_registration_number"),
+            QStringLiteral("invoice_time"), QStringLiteral("invoice_total"), QStringLiteral("vat_total")};
+}
+
+QString WorkingTables::invoiceTime(const QVariant& postDate) {
+    QDateTime moment;
+    if (postDate.typeId() == QMetaType::QDateTime) {
+        moment = postDate.toDateTime();
+    } else {
+        const QString text = postDate.toString().trimmed();
+        for (const char* format :
+             {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+              "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"})
+            if (!moment.isValid())
+                moment = QDateTime::fromString(text, QLatin1String(format));
+    }
+    if (!moment.isValid())
+        return postDate.toString();
+    // The stored time is written as it stands: shifting it by this machine's time zone would change it.
+    return moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z');
+}
+
 InvoiceRows WorkingTables::invoiceHead(const QString& orderId) const {
-    return invoiceRows(m_dm, "invoice_order_head", invoiceHeadFields(), orderId);
+    InvoiceRows head = invoiceRows(m_dm, "invoice_order_head", invoiceHeadFields(), orderId);
+    const SettingsService::Seller seller = SettingsService(m_dm).seller();
+    const int postDate = int(head.fields.indexOf(QStringLiteral("post_date")));
+    const int total = int(head.fields.indexOf(QStringLiteral("order_total")));
+    const int tax = int(head.fields.indexOf(QStringLiteral("tax_total")));
+    // Amounts are stored as the program formatted them (grouped); a text that does not read as an amount is
+    // handed on as it is, so the QR code fails on it by name instead of showing 0.00.
+    const auto amount = [](const QVariant& stored) -> QVariant {
+        const auto n = parseAmount(stored.toString());
+        return n ? QVariant(*n) : stored;
+    };
+    for (QVariantList& row : head.rows)
+        row << seller.name << seller.vatNumber << invoiceTime(row.value(postDate)) << amount(row.value(total))
+            << amount(row.value(tax));
+    head.fields << invoiceSellerFields();
+    return head;
 }
 
 InvoiceRows WorkingTables::invoiceItems(const QString& orderId) const {

@@ -82,11 +82,16 @@ public:
     void removeOrder(const QString& orderId);
 
     // The invoice datasets of one order: "order head" (its copyfromexcel row; no row for an unknown order)
-    // and "prod details" (its copyitems rows, in stored order).
+    // and "prod details" (its copyitems rows, in stored order). "order head" ends with the values of the tax
+    // invoice QR code (invoiceSellerFields): the seller's name and VAT registration number from set000, the
+    // order's post_date as "2024-03-05T14:42:09Z", and order_total and tax_total read back as numbers.
     InvoiceRows invoiceHead(const QString& orderId) const;
     InvoiceRows invoiceItems(const QString& orderId) const;
     static QStringList invoiceHeadFields();
     static QStringList invoiceItemFields();
+    static QStringList invoiceSellerFields();
+    // A post_date as the QR code shows it: ISO 8601 with "Z", the stored time unshifted.
+    static QString invoiceTime(const QVariant& postDate);
 
     // Width per column from HiddenColumns000: LastWidth when the column is shown, 0 when it is hidden or has
     // no row.

@@ -2,6 +2,7 @@
 
 #include "core/common/error.h"
 #include "report/expr/numberformat.h"
+#include "report/qr/qrsymbol.h"
 #include "report/render/textbox.h"
 
 #include <QDir>
@@ -163,6 +164,28 @@ void exportHtml(const PreparedDocument& doc, const QString& path, const QString&
                               .arg(item.lineWidth * 25.4 / 96)
                               .arg(item.fill.isValid() ? cssColor(item.fill) : QStringLiteral("none"));
                 break;
+            case PreparedItem::Kind::QrCode: {
+                const QrDrawing drawing = qrDrawing(QrSymbol::fromModules(item.imageData), item.rect);
+                if (drawing.dark.isEmpty())
+                    break;
+                const QRectF& q = drawing.quietZone;
+                shapes +=
+                    QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"#fff\"/>\n")
+                        .arg(q.x())
+                        .arg(q.y())
+                        .arg(q.width())
+                        .arg(q.height());
+                QString d;
+                for (const QRectF& r : drawing.dark)
+                    d += QStringLiteral("M%1 %2h%3v%4h-%3z")
+                             .arg(r.x())
+                             .arg(r.y())
+                             .arg(r.width())
+                             .arg(r.height());
+                shapes +=
+                    QStringLiteral("<path d=\"%1\" fill=\"#000\" shape-rendering=\"crispEdges\"/>\n").arg(d);
+                break;
+            }
             }
         }
         if (!shapes.isEmpty())

@@ -1,6 +1,7 @@
 #include "report/expr/expression.h"
 
 #include "core/common/error.h"
+#include "report/qr/taxinvoiceqr.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -26,6 +27,13 @@ std::shared_ptr<ExprNode> makeBinary(Kind kind, std::shared_ptr<ExprNode> a, std
     n->args.push_back(std::move(b));
     return n;
 }
+
+// Functions besides SUM, by name and number of arguments.
+struct Function {
+    const char* name;
+    int arguments;
+};
+const Function kFunctions[] = {{"ZATCA_QR", 5}};
 
 // Characters that end a name. Names may hold spaces ("prod details", "Total before vat") and '#'.
 bool endsName(QChar c) {
@@ -113,6 +121,25 @@ private:
         return primary();
     }
 
+    std::shared_ptr<ExprNode> call(const Function& f) {
+        auto node = makeNode(Kind::Call);
+        node->text = QLatin1String(f.name);
+        for (;;) {
+            node->args.push_back(expression());
+            skipSpaces();
+            if (!peek(','))
+                break;
+            ++m_pos;
+        }
+        expect(')');
+        if (int(node->args.size()) != f.arguments)
+            throw QStringLiteral("%1 takes %2 values, not %3")
+                .arg(node->text)
+                .arg(f.arguments)
+                .arg(node->args.size());
+        return node;
+    }
+
     QString quoted() {
         const QChar quote = m_s.at(m_pos++);
         QString out;
@@ -178,13 +205,17 @@ private:
             const QString n = name();
             skipSpaces();
             if (peek('(')) {
-                if (n.compare(QLatin1String("SUM"), Qt::CaseInsensitive) != 0)
-                    throw QStringLiteral("unknown function \"%1\"").arg(n);
                 ++m_pos;
-                auto sum = makeNode(Kind::Sum);
-                sum->args.push_back(expression());
-                expect(')');
-                return sum;
+                if (n.compare(QLatin1String("SUM"), Qt::CaseInsensitive) == 0) {
+                    auto sum = makeNode(Kind::Sum);
+                    sum->args.push_back(expression());
+                    expect(')');
+                    return sum;
+                }
+                for (const Function& f : kFunctions)
+                    if (n.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
+                        return call(f);
+                throw QStringLiteral("unknown function \"%1\"").arg(n);
             }
             auto ref = makeNode(Kind::Ref);
             ref->text = n;
@@ -351,6 +382,38 @@ double numberOf(const QVariant& value) {
     return *n;
 }
 
+namespace {
+
+// An amount for the QR code: numbers as they are, texts read as plain decimals ("1234.5").
+QString qrAmount(const QVariant& value, const char* field) {
+    const auto n = value.isNull() ? std::nullopt : toNumber(value);
+    if (!n || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()))
+        throw Error(
+            QStringLiteral("%1 \"%2\" is not a number").arg(QLatin1String(field), displayText(value)));
+    return taxInvoiceAmount(*n);
+}
+
+QString qrTime(const QVariant& value) {
+    if (value.typeId() == QMetaType::QDateTime)
+        return taxInvoiceTime(value.toDateTime());
+    return displayText(value).trimmed();
+}
+
+QVariant callFunction(const ExprNode& node, EvalContext& context) {
+    QVariantList args;
+    for (const auto& a : node.args)
+        args << evaluate(*a, context);
+    // ZATCA_QR(seller name, VAT number, time, total, VAT total): empty without a VAT number, so a template
+    // leaves the code out for a seller who has not set one.
+    const QString vatNumber = displayText(args[1]).trimmed();
+    if (vatNumber.isEmpty())
+        return QString();
+    return taxInvoiceQrText({displayText(args[0]).trimmed(), vatNumber, qrTime(args[2]),
+                             qrAmount(args[3], "the invoice total"), qrAmount(args[4], "the VAT total")});
+}
+
+} // namespace
+
 QVariant evaluate(const ExprNode& node, EvalContext& context) {
     switch (node.kind) {
     case Kind::Number:
@@ -363,6 +426,8 @@ QVariant evaluate(const ExprNode& node, EvalContext& context) {
         return -numberOf(evaluate(*node.args[0], context));
     case Kind::Sum:
         return context.sum(*node.args[0]);
+    case Kind::Call:
+        return callFunction(node, context);
     case Kind::Add: {
         const QVariant a = evaluate(*node.args[0], context);
         const QVariant b = evaluate(*node.args[1], context);

@@ -13,12 +13,12 @@ namespace quillerby::report {
 // A node of a parsed expression. References start unresolved; ReportRunner binds them to a dataset field,
 // a variable or a built-in value before layout.
 struct ExprNode {
-    enum class Kind { Number, String, Ref, Neg, Add, Sub, Mul, Div, Sum };
+    enum class Kind { Number, String, Ref, Neg, Add, Sub, Mul, Div, Sum, Call };
     enum class RefKind { Unresolved, Field, Variable, Date, Time, Page, TotalPages, Line };
 
     Kind kind = Kind::Number;
     double number = 0;
-    QString text;  // String: the text; Ref: the name (dataset or variable or built-in)
+    QString text;  // String: the text; Ref: the name (dataset or variable or built-in); Call: the function
     QString field; // Ref with a field: the field name
     bool hasField = false;
     bool quotedField = false;

@@ -13,7 +13,8 @@ namespace quillerby::report {
 
 namespace {
 
-constexpr double kWidth = 73; // printable width: 77 mm less the 1 mm and 3 mm margins
+constexpr double kWidth = 73;  // printable width: 77 mm less the 1 mm and 3 mm margins
+constexpr double kQrSize = 30; // mm; about 0.6 mm a module, which receipt printers print cleanly
 
 ReportObject text(const QString& name, double x, double y, double w, double h, const QString& content,
                   HAlign align = HAlign::Left, double size = 8, bool bold = false) {
@@ -77,6 +78,21 @@ QString item(const char* field) {
 
 } // namespace
 
+QString invoiceQrExpression() {
+    return QStringLiteral("[ZATCA_QR(%1, %2, %3, %4, %5)]")
+        .arg(head("seller_name"), head("vat_registration_number"), head("invoice_time"),
+             head("invoice_total"), head("vat_total"));
+}
+
+ReportObject invoiceQrCode(const QString& name, double x, double y, double size) {
+    ReportObject o;
+    o.kind = ReportObject::Kind::QrCode;
+    o.name = name;
+    o.geometry = {x, y, size, size, Unit::Mm};
+    o.text = invoiceQrExpression();
+    return o;
+}
+
 Report builtInReceipt() {
     Report r;
     r.variables = {{QStringLiteral("Total before vat"), QStringLiteral("SUM([prod details.\"line_total\"])")},
@@ -105,14 +121,15 @@ Report builtInReceipt() {
     title.objects << arabic;
     title.objects << text(QStringLiteral("TitleEnglish"), 0, 20, kWidth, 6, QStringLiteral("Tax Invoice"),
                           HAlign::Center, 11, true);
-    // Placeholders the shop fills in with its own details in its template.
-    const QStringList seller{QStringLiteral("Seller Name"),
+    // Placeholders the shop fills in with its own details in its template; the seller's name and VAT number
+    // come from the settings.
+    const QStringList seller{head("seller_name"),
                              QStringLiteral("اسم البائع"),
                              QStringLiteral("P.O. Box:"),
                              QStringLiteral("Tel:"),
                              QStringLiteral("Mobile:"),
                              QStringLiteral("E-mail:"),
-                             QStringLiteral("VAT Registration No:")};
+                             QStringLiteral("VAT Registration No: ") + head("vat_registration_number")};
     for (int i = 0; i < seller.size(); ++i) {
         ReportObject o = text(QStringLiteral("Seller%1").arg(i + 1), 0, 27 + i * 5, kWidth, 5, seller[i],
                               i == 1 ? HAlign::Right : HAlign::Left);
@@ -133,12 +150,12 @@ Report builtInReceipt() {
     // Labels stay on one line; the values take the rest of the width.
     constexpr double labelWidth = 19;
     for (int i = 0; i < fields.size(); ++i) {
-        ReportObject label = text(QStringLiteral("HeadLabel%1").arg(i + 1), 0, i * 5, labelWidth, 5, fields[i].first,
-                                  HAlign::Left, 8, true);
+        ReportObject label = text(QStringLiteral("HeadLabel%1").arg(i + 1), 0, i * 5, labelWidth, 5,
+                                  fields[i].first, HAlign::Left, 8, true);
         label.wordWrap = false;
         header.objects << label;
-        header.objects << text(QStringLiteral("HeadValue%1").arg(i + 1), labelWidth, i * 5, kWidth - labelWidth, 5,
-                               fields[i].second);
+        header.objects << text(QStringLiteral("HeadValue%1").arg(i + 1), labelWidth, i * 5,
+                               kWidth - labelWidth, 5, fields[i].second);
     }
     page.bands << header;
 
@@ -184,7 +201,7 @@ Report builtInReceipt() {
     }
     page.bands << footer;
 
-    Band summary = band(BandType::Summary, QStringLiteral("ReportSummary1"), 18);
+    Band summary = band(BandType::Summary, QStringLiteral("ReportSummary1"), 18 + kQrSize + 2);
     summary.objects << text(QStringLiteral("Thanks1"), 0, 2, kWidth, 5,
                             QStringLiteral("Thank you for shopping with us"), HAlign::Center, 8, true);
     ReportObject thanksArabic = text(QStringLiteral("Thanks2"), 0, 7, kWidth, 5,
@@ -193,6 +210,7 @@ Report builtInReceipt() {
     summary.objects << thanksArabic;
     summary.objects << text(QStringLiteral("CustomerService"), 0, 12, kWidth, 5,
                             QStringLiteral("Customer service: please keep this receipt"), HAlign::Center, 7);
+    summary.objects << invoiceQrCode(QStringLiteral("TaxInvoiceQr"), (kWidth - kQrSize) / 2, 19, kQrSize);
     page.bands << summary;
 
     r.pages << page;

@@ -16,6 +16,12 @@ struct InvoiceDataset {
     QList<QVariantList> rows;
 };
 
+// The content of an invoice's tax QR code as a template writes it: ZATCA_QR over the seller and amount
+// fields of "order head"; it gives no code while the VAT registration number is not set.
+QString invoiceQrExpression();
+// A square QR code object of `size` mm showing invoiceQrExpression().
+ReportObject invoiceQrCode(const QString& name, double x, double y, double size);
+
 // The receipt used when no invoice template file is loaded: 77 x 297 mm paper, margins 1 left, 3 right,
 // 10 top and bottom; reads the datasets "order head" and "prod details".
 Report builtInReceipt();

@@ -31,7 +31,8 @@ const BandTypeName kBandTypes[] = {
     {BandType::PageFooter, "pageFooter"},
 };
 
-const char* const kObjectElements[] = {"text", "picture", "line", "rectangle"};
+const char* const kObjectElements[] = {"text", "picture", "line", "rectangle", "qrcode"};
+constexpr int kObjectKinds = int(sizeof(kObjectElements) / sizeof(kObjectElements[0]));
 
 QString number(double v) {
     return QString::number(v, 'g', 15);
@@ -258,7 +259,7 @@ private:
     ReportObject readObject() {
         ReportObject o;
         int kind = -1;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < kObjectKinds; ++i)
             if (m_xml.name() == QLatin1String(kObjectElements[i]))
                 kind = i;
         if (kind < 0)
@@ -279,6 +280,9 @@ private:
             break;
         case ReportObject::Kind::Rectangle:
             checkAttributes({"name", "x", "y", "w", "h", "unit", "lineWidth", "lineColor", "fill"});
+            break;
+        case ReportObject::Kind::QrCode:
+            checkAttributes({"name", "x", "y", "w", "h", "unit", "level"});
             break;
         }
         o.name = attribute("name").value_or(QString());
@@ -345,11 +349,18 @@ private:
         o.lineColor = colorAttr("lineColor", o.lineColor);
         o.fill = colorAttr("fill", QColor());
         o.keepAspect = boolAttr("keepAspect", o.keepAspect);
+        if (const auto level = attribute("level")) {
+            // L (7 %) is not offered: a crease or a smudge on a receipt would already make the code
+            // unreadable.
+            if (*level != QLatin1String("M") && *level != QLatin1String("Q") && *level != QLatin1String("H"))
+                fail(QStringLiteral("unknown QR error correction level \"%1\" (M, Q or H)").arg(*level));
+            o.qrLevel = level->at(0);
+        }
 
         const QString content = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_xml.hasError())
             fail(m_xml.errorString());
-        if (o.kind == ReportObject::Kind::Text) {
+        if (o.kind == ReportObject::Kind::Text || o.kind == ReportObject::Kind::QrCode) {
             o.text = content;
         } else if (o.kind == ReportObject::Kind::Picture) {
             const auto decoded = QByteArray::fromBase64Encoding(content.trimmed().toLatin1(),
@@ -426,7 +437,7 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o) {
         if (o.frame != FrameNone)
             w.writeAttribute(QStringLiteral("frame"), frameText(o.frame));
     }
-    if (o.kind != ReportObject::Kind::Picture) {
+    if (o.kind != ReportObject::Kind::Picture && o.kind != ReportObject::Kind::QrCode) {
         if (o.lineWidth != d.lineWidth)
             w.writeAttribute(QStringLiteral("lineWidth"), number(o.lineWidth));
         if (o.lineColor != d.lineColor)
@@ -436,7 +447,9 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o) {
         w.writeAttribute(QStringLiteral("fill"), colorName(o.fill));
     if (o.kind == ReportObject::Kind::Picture && o.keepAspect != d.keepAspect)
         w.writeAttribute(QStringLiteral("keepAspect"), QStringLiteral("0"));
-    if (o.kind == text && !o.text.isEmpty())
+    if (o.kind == ReportObject::Kind::QrCode && o.qrLevel != d.qrLevel)
+        w.writeAttribute(QStringLiteral("level"), QString(o.qrLevel));
+    if ((o.kind == text || o.kind == ReportObject::Kind::QrCode) && !o.text.isEmpty())
         writeText(w, o.text);
     if (o.kind == ReportObject::Kind::Picture)
         w.writeCharacters(QString::fromLatin1(o.imageData.toBase64()));

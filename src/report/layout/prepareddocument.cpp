@@ -39,7 +39,7 @@ QDataStream& operator>>(QDataStream& s, PreparedItem& i) {
     qint32 frame = 0;
     s >> kind >> i.name >> i.rect >> i.line >> i.text >> i.value >> i.numberFormat >> i.style >> frame >>
         i.lineWidth >> i.lineColor >> i.fill >> i.imageData >> i.keepAspect;
-    if (kind < 0 || kind > 3)
+    if (kind < 0 || kind > qint8(PreparedItem::Kind::QrCode))
         s.setStatus(QDataStream::ReadCorruptData);
     i.kind = PreparedItem::Kind(kind);
     i.frame = frame;

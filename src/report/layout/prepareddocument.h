@@ -29,12 +29,12 @@ struct TextStyle {
 
 // One positioned item of a prepared page. All geometry in mm from the page's top left corner.
 struct PreparedItem {
-    enum class Kind { Text, Line, Rectangle, Image };
+    enum class Kind { Text, Line, Rectangle, Image, QrCode };
     Kind kind = Kind::Text;
     QString name;          // the template object it came from
-    QRectF rect;           // Text, Rectangle, Image
+    QRectF rect;           // Text, Rectangle, Image, QrCode (the symbol with its quiet zone, centred)
     QLineF line;           // Line
-    QString text;          // Text: the resolved text
+    QString text;          // Text: the resolved text; QrCode: the content
     QVariant value;        // Text: the number it shows when it is one [..] part that gave a number, else null
     QString numberFormat;  // Text: the format `value` was shown with
     TextStyle style;       // Text
@@ -42,7 +42,7 @@ struct PreparedItem {
     double lineWidth = 1;  // px (1/96 inch)
     QColor lineColor = Qt::black;
     QColor fill;          // invalid = none
-    QByteArray imageData; // Image: encoded PNG/JPEG
+    QByteArray imageData; // Image: encoded PNG/JPEG; QrCode: the modules (see QrSymbol), empty for no code
     bool keepAspect = true;
     bool operator==(const PreparedItem& o) const;
 };

@@ -3,6 +3,7 @@
 #include "core/common/error.h"
 #include "report/expr/expression.h"
 #include "report/expr/numberformat.h"
+#include "report/qr/qrsymbol.h"
 #include "report/render/textbox.h"
 
 #include <QHash>
@@ -146,7 +147,7 @@ public:
                 }
                 for (int i = 0; i < band.objects.size(); ++i) {
                     const ReportObject& o = band.objects[i];
-                    if (o.kind != ReportObject::Kind::Text)
+                    if (o.kind != ReportObject::Kind::Text && o.kind != ReportObject::Kind::QrCode)
                         continue;
                     const QString owner = objectLabel(band, i);
                     CompiledText ct;
@@ -188,6 +189,8 @@ public:
             m_state = d.state;
             PreparedItem& item = m_doc.pages[d.page].items[d.item];
             evaluateText(*d.object, item);
+            if (item.kind == PreparedItem::Kind::QrCode)
+                item.imageData = encodeQr(item.text, d.object->qrLevel).modules;
         }
         return m_doc;
     }
@@ -454,6 +457,19 @@ private:
             case ReportObject::Kind::Rectangle:
                 item.kind = PreparedItem::Kind::Rectangle;
                 break;
+            case ReportObject::Kind::QrCode: {
+                item.kind = PreparedItem::Kind::QrCode;
+                evaluateText(o, item);
+                item.value = QVariant();
+                try {
+                    item.imageData = encodeQr(item.text, o.qrLevel).modules;
+                } catch (const Error& e) {
+                    throw Error(m_owners.value(&o) + QStringLiteral(": ") + e.message());
+                }
+                if (m_texts[&o].needsTotalPages)
+                    deferred = &o;
+                break;
+            }
             }
             r.items << item;
             r.needsTotal << deferred;

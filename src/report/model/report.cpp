@@ -21,7 +21,7 @@ bool ReportObject::operator==(const ReportObject& o) const {
            autoSize == o.autoSize && numberFormat == o.numberFormat &&
            decimalSeparator == o.decimalSeparator && frame == o.frame && lineWidth == o.lineWidth &&
            lineColor == o.lineColor && fill == o.fill && imageData == o.imageData &&
-           keepAspect == o.keepAspect;
+           keepAspect == o.keepAspect && qrLevel == o.qrLevel;
 }
 
 bool Band::operator==(const Band& o) const {

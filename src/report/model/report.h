@@ -38,12 +38,13 @@ enum FrameSide { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, Fra
 
 // One object of a band. `kind` says which of the fields below apply.
 struct ReportObject {
-    enum class Kind { Text, Picture, Line, Rectangle };
+    enum class Kind { Text, Picture, Line, Rectangle, QrCode };
     Kind kind = Kind::Text;
     QString name;
     Geometry geometry;
 
-    // Text: literal text with [expression] parts (taken literally when `expressions` is false).
+    // Text: literal text with [expression] parts (taken literally when `expressions` is false). QR code: the
+    // content, in the same form; an empty content leaves the box empty.
     QString text;
     bool expressions = true;
     QString fontFamily = QStringLiteral("Arial");
@@ -68,6 +69,10 @@ struct ReportObject {
     // Picture: the encoded PNG or JPEG bytes, drawn into the box.
     QByteArray imageData;
     bool keepAspect = true;
+
+    // QR code: the error correction level, 'M' (15 %), 'Q' (25 %) or 'H' (30 %). The symbol and its quiet
+    // zone of four modules fill the largest square that fits the box, centred.
+    QChar qrLevel = QLatin1Char('M');
 
     bool operator==(const ReportObject& o) const;
     bool operator!=(const ReportObject& o) const { return !(*this == o); }

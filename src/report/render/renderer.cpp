@@ -1,6 +1,7 @@
 #include "report/render/renderer.h"
 
 #include "core/common/error.h"
+#include "report/qr/qrsymbol.h"
 #include "report/render/textbox.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -43,6 +45,25 @@ void drawFrame(QPainter& painter, const PreparedItem& item) {
         painter.drawLine(r.topRight(), r.bottomRight());
     if (item.frame & FrameBottom)
         painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+// Dark modules as one path of rectangles (a run of dark modules in a row is one rectangle), without
+// antialiasing: at any zoom and in PDF the edges stay sharp and neighbouring modules show no seams.
+void drawQrCode(QPainter& painter, const PreparedItem& item) {
+    const QrDrawing drawing = qrDrawing(QrSymbol::fromModules(item.imageData), item.rect);
+    if (drawing.dark.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(drawing.quietZone, Qt::white);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const QRectF& r : drawing.dark)
+        path.addRect(r);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPath(path);
+    painter.restore();
 }
 
 QPageLayout layoutFor(const PreparedPage& page) {
@@ -96,6 +117,9 @@ void paintPage(QPainter& painter, const PreparedPage& page, const QRectF& areaMm
             painter.drawImage(target, image);
             break;
         }
+        case PreparedItem::Kind::QrCode:
+            drawQrCode(painter, item);
+            break;
         }
     }
     painter.restore();

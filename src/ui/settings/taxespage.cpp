@@ -77,16 +77,38 @@ TaxesPage::TaxesPage(DataModule& dm, Prompter& prompter, QWidget* parent)
     formatLayout->addWidget(update, 1, 2, Qt::AlignLeft);
     formatLayout->setColumnStretch(3, 1);
 
+    auto* seller = new QGroupBox(tr("Tax Invoice QR Code"), this);
+    seller->setObjectName(QStringLiteral("GroupBoxSeller"));
+    m_sellerName = new QLineEdit(seller);
+    m_sellerName->setObjectName(QStringLiteral("Edit3"));
+    m_vatNumber = new QLineEdit(seller);
+    m_vatNumber->setObjectName(QStringLiteral("Edit4"));
+    m_vatNumber->setMaxLength(20);
+    m_vatNumber->setPlaceholderText(tr("15 digits, e.g. 300000000000003"));
+    auto* sellerUpdate = new QPushButton(tr("Update"), seller);
+    sellerUpdate->setObjectName(QStringLiteral("Button11"));
+    connect(sellerUpdate, &QPushButton::clicked, this, &TaxesPage::updateSeller);
+    auto* sellerLayout = new QGridLayout(seller);
+    sellerLayout->addWidget(new QLabel(tr("Seller name"), seller), 0, 0);
+    sellerLayout->addWidget(m_sellerName, 0, 1, 1, 2);
+    sellerLayout->addWidget(new QLabel(tr("VAT registration number"), seller), 1, 0);
+    sellerLayout->addWidget(m_vatNumber, 1, 1);
+    sellerLayout->addWidget(sellerUpdate, 1, 2, Qt::AlignLeft);
+    sellerLayout->setColumnStretch(1, 1);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(processing);
     layout->addWidget(m_grid, 1);
     layout->addLayout(taxButtons);
     layout->addWidget(format);
+    layout->addWidget(seller);
 }
 
 TaxesPage::~TaxesPage() = default;
 
-void TaxesPage::showError(const QString& text) { m_prompter.error(text, this); }
+void TaxesPage::showError(const QString& text) {
+    m_prompter.error(text, this);
+}
 
 void TaxesPage::openTaxTable() {
     if (!m_model) {
@@ -121,6 +143,9 @@ void TaxesPage::reload() {
         const SettingsService::Values v = SettingsService(m_dm).read();
         m_separator->setText(v.thousands);
         m_digits->setText(v.digits);
+        const SettingsService::Seller seller = SettingsService(m_dm).seller();
+        m_sellerName->setText(seller.name);
+        m_vatNumber->setText(seller.vatNumber);
         if (v.programWillProcessTax != QLatin1String("no")) {
             m_inProgram->setChecked(true);
             openTaxTable();
@@ -182,7 +207,8 @@ void TaxesPage::deleteTax() {
     }
     if (row < 0)
         return;
-    if (m_prompter.confirm(tr("Are you sure you want to delete?"), PromptButtons::YesNo, this) != PromptAnswer::Yes)
+    if (m_prompter.confirm(tr("Are you sure you want to delete?"), PromptButtons::YesNo, this) !=
+        PromptAnswer::Yes)
         return;
     try {
         m_model->deleteRow(row);
@@ -196,12 +222,14 @@ void TaxesPage::updateNumberFormat() {
     const QString digits = m_digits->text();
     switch (SettingsService::checkNumberFormat(separator, digits)) {
     case SettingsService::FormatCheck::BadSeparator:
-        m_prompter.error(tr("The thousands separator must be consistent with the global currency format"), this);
+        m_prompter.error(tr("The thousands separator must be consistent with the global currency format"),
+                         this);
         m_separator->setText(separator.left(1));
         m_separator->setFocus();
         return;
     case SettingsService::FormatCheck::BadDigits:
-        m_prompter.error(tr("The decimal digit number must be consistent with the global currency format"), this);
+        m_prompter.error(tr("The decimal digit number must be consistent with the global currency format"),
+                         this);
         return;
     case SettingsService::FormatCheck::Ok:
         break;
@@ -214,7 +242,53 @@ void TaxesPage::updateNumberFormat() {
     }
 }
 
-bool TaxesPage::hasPendingTaxEdit() const { return m_model && m_model->hasPendingEdit(); }
+void TaxesPage::updateSeller() {
+    const QString name = m_sellerName->text();
+    const QString vat = m_vatNumber->text();
+    QString refusal;
+    QLineEdit* culprit = m_vatNumber;
+    switch (SettingsService::checkSeller(name, vat)) {
+    case SettingsService::SellerCheck::Ok:
+        break;
+    case SettingsService::SellerCheck::VatNotFifteenDigits:
+        refusal = tr("The VAT registration number must have 15 digits (it has %1 characters)")
+                      .arg(vat.trimmed().size());
+        break;
+    case SettingsService::SellerCheck::VatNotDigits:
+        refusal = tr("The VAT registration number may hold only the digits 0 to 9");
+        break;
+    case SettingsService::SellerCheck::VatNotThreeToThree:
+        refusal = tr("The VAT registration number must start and end with 3");
+        break;
+    case SettingsService::SellerCheck::NameMissing:
+        refusal = tr("Enter the seller name that goes with the VAT registration number");
+        culprit = m_sellerName;
+        break;
+    case SettingsService::SellerCheck::NameTooLong:
+        refusal =
+            tr("The seller name is too long: at most 150 characters, and at most 255 bytes in the QR code "
+               "(an Arabic letter takes 2)");
+        culprit = m_sellerName;
+        break;
+    }
+    if (!refusal.isEmpty()) {
+        m_prompter.error(refusal, this);
+        culprit->setFocus();
+        return;
+    }
+    try {
+        SettingsService(m_dm).updateSeller(name, vat);
+        m_sellerName->setText(name.trimmed());
+        m_vatNumber->setText(vat.trimmed());
+        m_prompter.information(tr("successfully updated"), this);
+    } catch (const Error& e) {
+        showError(e.message());
+    }
+}
+
+bool TaxesPage::hasPendingTaxEdit() const {
+    return m_model && m_model->hasPendingEdit();
+}
 
 void TaxesPage::postPendingTaxEdit() {
     if (m_model)

@@ -27,6 +27,8 @@ public:
     void saveTax();
     void deleteTax();
     void updateNumberFormat();
+    // Checks and stores the seller's name and VAT registration number; a refusal says why.
+    void updateSeller();
 
     bool hasPendingTaxEdit() const;
     void postPendingTaxEdit();
@@ -46,6 +48,8 @@ private:
     QTableView* m_grid;
     QLineEdit* m_separator;
     QLineEdit* m_digits;
+    QLineEdit* m_sellerName;
+    QLineEdit* m_vatNumber;
 };
 
 } // namespace quillerby
