@@ -114,7 +114,7 @@ private slots:
         QVERIFY(f.test());
         QVERIFY(f.test());
 
-        QCOMPARE(f.count(QStringLiteral("set000")), 5);
+        QCOMPARE(f.count(QStringLiteral("set000")), 7);
         QCOMPARE(f.count(QStringLiteral("HiddenColumns000")), 23); // a deleted seed row is not re-seeded
         QCOMPARE(f.count(QStringLiteral("reports000")), 3);        // the shipped templates, once each
         QCOMPARE(f.count(QStringLiteral("copyitems")), 0);

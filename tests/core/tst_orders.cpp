@@ -257,7 +257,7 @@ private slots:
 
         const WorkingTables tables(f.dm);
         const InvoiceRows head = tables.invoiceHead(QStringLiteral("20"));
-        QCOMPARE(head.fields.size(), 36);
+        QCOMPARE(head.fields.size(), 41); // 36 columns and the five values of the tax invoice QR code
         QCOMPARE(head.fields.first(), QStringLiteral("order_id"));
         QVERIFY(head.fields.contains(QStringLiteral("Shipping_total")));
         QVERIFY(!head.fields.contains(QStringLiteral("order_fee"), Qt::CaseInsensitive));
