@@ -4,6 +4,8 @@
 #include "db/sqlexec.h"
 #include "orders/workingorders.h"
 #include "report/invoice/invoicereport.h"
+#include "report/render/renderer.h"
+#include "support/qrdecoder.h"
 #include "support/scriptedprompter.h"
 #include "support/testhome.h"
 #include "templates/templatefiles.h"
@@ -78,9 +80,9 @@ void typeName(TemplateWindow* w, const QString& name) {
 }
 
 // One order as the working tables hand it to the invoice datasets.
-report::InvoiceDataset sampleHead() {
+report::InvoiceDataset sampleHead(bool vatNumber = true) {
     report::InvoiceDataset head;
-    head.fields = WorkingTables::invoiceHeadFields();
+    head.fields = WorkingTables::invoiceHeadFields() + WorkingTables::invoiceSellerFields();
     QVariantList row;
     for (const QString& f : head.fields) {
         static const QHash<QString, QVariant> values{{"order_id", "4711"},
@@ -97,8 +99,14 @@ report::InvoiceDataset sampleHead() {
                                                      {"_billing_last_name", "Lee"},
                                                      {"_billing_city", "Riyadh"},
                                                      {"_shipping_first_name", "Ann"},
-                                                     {"_shipping_address_1", "12 King Fahd Road"}};
-        row << values.value(f, QString());
+                                                     {"_shipping_address_1", "12 King Fahd Road"},
+                                                     {"seller_name", "Bobs Records"},
+                                                     {"invoice_time", "2022-04-25T15:30:00Z"},
+                                                     {"invoice_total", 1000.0},
+                                                     {"vat_total", 150.0}};
+        row << (f == QLatin1String("vat_registration_number")
+                    ? QVariant(vatNumber ? QStringLiteral("310122393500003") : QString())
+                    : values.value(f, QString()));
     }
     head.rows << row;
     return head;
@@ -187,7 +195,7 @@ private slots:
         if (skus)
             QCOMPARE(texts(doc, QStringLiteral("ItemSku")), (QStringList{"LAMP", "MUG"}));
         QVERIFY(allText.contains(QStringLiteral("Leave at the door")));
-        QCOMPARE(texts(doc, QStringLiteral("SellerName")), QStringList{"Seller Name"});
+        QCOMPARE(texts(doc, QStringLiteral("SellerName")), QStringList{prices ? "Bobs Records" : "Seller Name"});
 
         const QList<report::PreparedItem> names = doc.itemsNamed(0, QStringLiteral("ItemName"));
         QCOMPARE(names.size(), 2);
@@ -204,11 +212,23 @@ private slots:
             // Amounts line up under their column.
             QCOMPARE(doc.itemsNamed(0, QStringLiteral("ItemTotal"))[0].rect.right(),
                      doc.itemsNamed(0, QStringLiteral("ItemTotal"))[1].rect.right());
-            QCOMPARE(texts(doc, QStringLiteral("SellerVatNumber")), QStringList{"VAT Registration No:"});
+            QCOMPARE(texts(doc, QStringLiteral("SellerVatNumber")),
+                     QStringList{"VAT Registration No: 310122393500003"});
+            // The tax invoice QR code, read back from the page by a QR reader (the authority's own example).
             const QList<report::PreparedItem> code = doc.itemsNamed(0, QStringLiteral("QrCodeArea"));
             QCOMPARE(code.size(), 1);
-            QVERIFY(code[0].text.isEmpty());
+            QCOMPARE(code[0].kind, report::PreparedItem::Kind::QrCode);
             QVERIFY(code[0].rect.width() >= 25 && code[0].rect.height() >= 25);
+            QString error;
+            QCOMPARE(testing::decodeQrCodes(report::renderPage(doc.pages[0], 150), &error),
+                     QStringList{"AQxCb2JzIFJlY29yZHMCDzMxMDEyMjM5MzUwMDAwMwMUMjAyMi0wNC0yNVQxNTozMDowMFoEBzEwMDAuMDAFBjE1MC"
+                                 "4wMA=="});
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            // Without a VAT number the place stays empty.
+            const report::PreparedDocument without = report::prepareInvoice(r, sampleHead(false), sampleItems());
+            QCOMPARE(testing::decodeQrCodes(report::renderPage(without.pages[0], 150), &error), QStringList());
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QVERIFY(without.itemsNamed(0, QStringLiteral("QrCodeArea")).value(0).imageData.isEmpty());
         } else {
             // Nothing about money on a packing slip.
             for (const char* field : {"26.25", "52.50", "189.75", "9.75"})
