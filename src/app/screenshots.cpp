@@ -3,7 +3,9 @@
 #include "analytics/statisticswindow.h"
 #include "app/aboutbox.h"
 #include "app/loadingwindow.h"
+#include "analytics/salesreportviewer.h"
 #include "app/mainwindow.h"
+#include "customers/customerlistwindow.h"
 #include "app/startup.h"
 #include "app/theme.h"
 #include "common/error.h"
@@ -87,7 +89,9 @@ bool saveOver(QWidget* main, QWidget* dialog, const QString& file) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillerby"));
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    // Absolute, as the reports below change the current directory for a while.
+    const QString out =
+        QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots")).absolutePath();
     QDir().mkpath(out);
     applyTheme(app);
 
@@ -283,6 +287,46 @@ int main(int argc, char** argv) {
         }
         QApplication::processEvents();
         ok &= save(w, out + QStringLiteral("/statistics-window.png"));
+    }
+
+    // The customer list over the same history (its list is read when it is created), and the first page of
+    // each sales report and of the printed list.
+    {
+        CustomerListWindow customers(dm, prompter);
+        customers.resize(1400, 800);
+        customers.show();
+        while (!customers.isLoaded())
+            QApplication::processEvents();
+        QApplication::processEvents();
+        ok &= save(&customers, out + QStringLiteral("/customer-list.png"));
+
+        // The monthly report's template goes to the "reports" folder of the current directory.
+        const QString oldCurrent = QDir::currentPath();
+        QDir(home.path()).mkdir(QStringLiteral("reports"));
+        QDir::setCurrent(home.path());
+        SalesReportViewer reports(dm, prompter);
+        const struct {
+            const char* png;
+            std::function<report::PreparedDocument()> build;
+        } pages[] = {{"report-monthly-sales.png",
+                      [&] {
+                          reports.prepareMonthlyTemplate();
+                          return reports.monthlyDocument();
+                      }},
+                     {"report-best-selling.png", [&] { return reports.bestSellingDocument(); }},
+                     {"report-payment-method.png", [&] { return reports.paymentMethodDocument(); }},
+                     {"report-customer-list.png", [&] { return customers.printDocument(); }}};
+        for (const auto& page : pages) {
+            try {
+                const QString file = out + QLatin1Char('/') + QLatin1String(page.png);
+                ok &= report::renderPage(page.build().pages.value(0), 110).save(file);
+                QTextStream(stdout) << file << Qt::endl;
+            } catch (const Error& e) {
+                QTextStream(stderr) << page.png << ": " << e.message() << Qt::endl;
+                ok = false;
+            }
+        }
+        QDir::setCurrent(oldCurrent);
     }
 
     // The template window, on the default template.

@@ -370,6 +370,7 @@ QList<Band> MonthlySalesReport::bands(const QStringList& columns, const QString&
               format};
         b.literal = literal;
         owner.objects << make(b);
+        owner.objects.last().wordWrap = true; // "2024 shipping Fee" takes two lines in its box
     };
     const int n = int(columns.size());
     for (int i = 1; i < n; ++i) {

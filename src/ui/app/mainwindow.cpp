@@ -303,6 +303,7 @@ void MainWindow::buildMenus() {
     orders->addSeparator();
     orders->addAction(action(QStringLiteral("AcCustomerList")));
     QMenu* reports = menu(tr("Reports"), "Reports1", 2);
+    m_reportsMenu = reports;
     updateReportsMenu();
     QMenu* option = menu(tr("Option"), "Option1", 3);
     option->addAction(action(QStringLiteral("AcDatabaseSetting")));
@@ -313,10 +314,15 @@ void MainWindow::buildMenus() {
     help->addAction(action(QStringLiteral("Acabout")));
 }
 
+MainWindow::~MainWindow() {
+    // Child windows closing while the frame goes must not reach the menus any more.
+    disconnect(m_mdi, nullptr, this, nullptr);
+}
+
 void MainWindow::updateReportsMenu() {
     // While the statistics window is the active child, its "Reports" menu (the two sales reports) stands in
     // the place of the frame's own ("Analytics").
-    QMenu* reports = menuBar()->findChild<QMenu*>(QStringLiteral("Reports1"));
+    QMenu* reports = m_reportsMenu.data();
     if (!reports)
         return;
     QMdiSubWindow* active = m_mdi->activeSubWindow();

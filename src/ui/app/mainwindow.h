@@ -30,6 +30,7 @@ class MainWindow : public QMainWindow {
 public:
     MainWindow(DataModule& dm, Prompter& prompter, WindowRegistry& registry, OperationGate& gate,
                QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Creation steps that read the database: the shop's credentials and the default template. An error ends
     // them with its text shown; what was read before it is kept.
@@ -105,6 +106,7 @@ private:
     OperationGate& m_gate;
     QPointer<QWidget> m_products;
     QPointer<QWidget> m_customers;
+    QPointer<QMenu> m_reportsMenu;
     SalesReportViewer* m_reports = nullptr;
     QMdiArea* m_mdi = nullptr;
     QProgressBar* m_progress = nullptr;
