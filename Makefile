@@ -1,10 +1,11 @@
 # Quillerby — build, run and test. Every target installs missing Debian packages first (as root).
+SHELL := /bin/bash
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-real screenshots bench demo demo-accounting clean
+.PHONY: deps configure build run test test-real test-asan fuzz-build fuzz screenshots bench demo demo-accounting clean
 
 deps:
 	@bash scripts/deps.sh
@@ -33,6 +34,47 @@ test-real: build
 	@missing=""; for v in $(REAL_VARS); do [ -n "$$(printenv $$v)" ] || missing="$$missing $$v"; done; \
 	 if [ -n "$$missing" ]; then echo "make test-real: not set:$$missing (see README, Real servers)" >&2; exit 1; fi
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L real -j $(JOBS)
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own build directory.
+# Any report fails the test that caused it; leaks are reported when the test exits.
+ASAN_BUILD_DIR ?= build-asan
+ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="-O1 $(ASAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="$(ASAN_FLAGS)" $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
+	cd $(ASAN_BUILD_DIR) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# Fuzzers (libFuzzer, clang) in their own build directory; `make fuzz` runs each for FUZZ_SECONDS seconds
+# on its seed corpus (fuzz/corpus/<name>), an input slower than a second counting as a hang. Findings are
+# written to $(FUZZ_BUILD_DIR)/findings. Never part of `make test`.
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS = fuzz_json fuzz_order fuzz_product fuzz_relay fuzz_amounts fuzz_ini fuzz_template fuzz_expression
+FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+fuzz-build: deps
+	@bash scripts/deps.sh --fuzz
+	cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLERBY_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzzers
+
+fuzz: fuzz-build
+	@mkdir -p $(FUZZ_BUILD_DIR)/findings
+	@for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_BUILD_DIR)/corpus/$$f; \
+	  echo "== $$f ($(FUZZ_SECONDS) s)"; \
+	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+	    $(FUZZ_BUILD_DIR)/fuzz/$$f $(FUZZ_BUILD_DIR)/corpus/$$f fuzz/corpus/$$f \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=1 -rss_limit_mb=4096 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD_DIR)/findings/$$f- 2>&1 | grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec|==[0-9]+==ERROR|SUMMARY|FUZZ PROPERTY|artifact_prefix|Test unit written)' ; \
+	  status=$${PIPESTATUS[0]}; [ $$status -eq 0 ] || { echo "$$f found a fault (exit $$status)"; exit 1; }; \
+	done
 
 screenshots: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/quillerby-screenshots $(BUILD_DIR)/screenshots

@@ -11,6 +11,11 @@ PACKAGES=(
   fonts-dejavu-core xvfb xauth time curl bc poppler-utils unzip zbar-tools
 )
 
+# `make fuzz-build` also needs clang with its sanitizer and libFuzzer runtimes (`deps.sh --fuzz`).
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES=(clang libclang-rt-14-dev libfuzzer-14-dev)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

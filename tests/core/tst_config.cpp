@@ -40,9 +40,17 @@ private slots:
         p.cbIsIntegrated = 1;
         saveConnectionParams(folder, p);
         const QString text = readFile(folder + QStringLiteral("config.ini"));
-        const QStringList keys = {"[Connection]", "Server=PC\\SQLEXPRESS", "Database=AmnDb", "WindowsAuth=1",
-                                  "shipppingaccount=", "cbunique=1", "CbIsintegrated=1", "customeraccount=131",
-                                  "customerchildaccount=1311", "Username=sa", "Password=",
+        const QStringList keys = {"[Connection]",
+                                  "Server=PC\\SQLEXPRESS",
+                                  "Database=AmnDb",
+                                  "WindowsAuth=1",
+                                  "shipppingaccount=",
+                                  "cbunique=1",
+                                  "CbIsintegrated=1",
+                                  "customeraccount=131",
+                                  "customerchildaccount=1311",
+                                  "Username=sa",
+                                  "Password=",
                                   "Engine=mssql"};
         int at = -1;
         for (const QString& k : keys) {
@@ -50,17 +58,20 @@ private slots:
             QVERIFY2(next > at, qPrintable(k + QStringLiteral(" out of order in\n") + text));
             at = next;
         }
-        QVERIFY(text.contains(QStringLiteral("Password=") + QString::fromLatin1(p.password.toUtf8().toBase64())));
+        QVERIFY(
+            text.contains(QStringLiteral("Password=") + QString::fromLatin1(p.password.toUtf8().toBase64())));
         // It holds a password: nobody but its owner may read it.
         const auto perms = QFile::permissions(folder + QStringLiteral("config.ini"));
         QVERIFY(perms & QFileDevice::ReadOwner);
         QCOMPARE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                          QFileDevice::WriteOther), QFileDevice::Permissions());
+                          QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
 
         // A second write with the governing flags off leaves the governed keys as they were, and a key the
         // program does not know survives.
         QString edited = text;
-        edited.replace(QStringLiteral("[Connection]"), QStringLiteral("; kept comment\n[Connection]\nOdbcDriver=My Driver"));
+        edited.replace(QStringLiteral("[Connection]"),
+                       QStringLiteral("; kept comment\n[Connection]\nOdbcDriver=My Driver"));
         writeFile(folder + QStringLiteral("config.ini"), edited.toUtf8());
         ConnectionParams q;
         q.server = QStringLiteral("other");
@@ -100,14 +111,14 @@ private slots:
         QTest::addColumn<int>("integrated");
         QTest::addColumn<int>("engine");
         QTest::newRow("missing file") << QByteArray() << 0 << 0 << int(Engine::MsSql);
-        QTest::newRow("any non-zero is true") << QByteArray("[Connection]\ncbunique=7\nCbIsintegrated=-1\n") << 1
-                                              << 1 << int(Engine::MsSql);
-        QTest::newRow("not a number is false") << QByteArray("[connection]\nCBUNIQUE=yes\n") << 0 << 0
-                                               << int(Engine::MsSql);
-        QTest::newRow("section and keys in capitals") << QByteArray("[CONNECTION]\nCBUNIQUE=1\nCBISINTEGRATED=1\n")
-                                                      << 1 << 1 << int(Engine::MsSql);
-        QTest::newRow("sqlite, CRLF") << QByteArray("[Connection]\r\nEngine=SQLite\r\ncbunique=0\r\n") << 0 << 0
-                                      << int(Engine::Sqlite);
+        QTest::newRow("any non-zero is true")
+            << QByteArray("[Connection]\ncbunique=7\nCbIsintegrated=-1\n") << 1 << 1 << int(Engine::MsSql);
+        QTest::newRow("not a number is false")
+            << QByteArray("[connection]\nCBUNIQUE=yes\n") << 0 << 0 << int(Engine::MsSql);
+        QTest::newRow("section and keys in capitals")
+            << QByteArray("[CONNECTION]\nCBUNIQUE=1\nCBISINTEGRATED=1\n") << 1 << 1 << int(Engine::MsSql);
+        QTest::newRow("sqlite, CRLF")
+            << QByteArray("[Connection]\r\nEngine=SQLite\r\ncbunique=0\r\n") << 0 << 0 << int(Engine::Sqlite);
     }
     void readingRules() {
         QFETCH(QByteArray, file);
@@ -124,6 +135,88 @@ private slots:
         QCOMPARE(p.cbIsIntegrated, integrated);
         QCOMPARE(int(p.engine), engine);
         QCOMPARE(p.server, QString());
+    }
+
+    // Hand edits gone wrong: each is named, the rest of the file still reads, nothing is written until a
+    // save, and a save mends the file (a broken line stays, as a comment).
+    void handEditsAreNamedAndASaveMendsThem_data() {
+        QTest::addColumn<QByteArray>("edit");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("broken line")
+            << QByteArray("Server .\\SQLEXPRESS\n")
+            << "line 7, \"Server .\\SQLEXPRESS\", is not a [section], a key=value line or a "
+               "comment.";
+        QTest::newRow("unknown engine") << QByteArray("Engine=postgres\n")
+                                        << "Engine \"postgres\" is not known; it must be sqlite or mssql.";
+        QTest::newRow("password not Base64")
+            << QByteArray("Password=secret!\n")
+            << "Password is not a password as the program writes it (Base64 text of UTF-8 bytes).";
+        QTest::newRow("password of six bytes, no padding") << QByteArray("Password=c2VjcmV0\n") << QString();
+        QTest::newRow("password Base64 of bytes that are not UTF-8")
+            << QByteArray("Password=/w==\n")
+            << "Password is not a password as the program writes it (Base64 text of UTF-8 bytes).";
+    }
+    void handEditsAreNamedAndASaveMendsThem() {
+        QFETCH(QByteArray, edit);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/");
+        const QString path = folder + QStringLiteral("config.ini");
+        const QByteArray text = "[Connection]\nServer=db1\nDatabase=Ameen\nWindowsAuth=1\nUsername=sa\n"
+                                "RelayUrl=https://relay.example\n" +
+                                edit;
+        writeFile(path, text);
+
+        ConnectionParams p;
+        QStringList problems;
+        loadConnectionParams(path, p, &problems);
+        QCOMPARE(problems, problem.isEmpty() ? QStringList() : QStringList{problem});
+        // The rest reads as written.
+        QCOMPARE(p.server, QStringLiteral("db1"));
+        QCOMPARE(p.username, QStringLiteral("sa"));
+        QCOMPARE(p.relayUrl, QStringLiteral("https://relay.example"));
+        if (problem.isEmpty()) {
+            QCOMPARE(p.password, QStringLiteral("secret"));
+            return;
+        }
+        try {
+            ConnectionParams strict;
+            loadConnectionParams(path, strict);
+            QFAIL("the problem was not raised");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(path) && e.message().contains(problem), qPrintable(e.message()));
+        }
+        QCOMPARE(readFile(path).toUtf8(), text); // reading never writes
+
+        p.engine = Engine::Sqlite;
+        p.password = QStringLiteral("mended");
+        saveConnectionParams(folder, p);
+        ConnectionParams mended;
+        loadConnectionParams(path, mended); // raises if anything is left
+        QCOMPARE(mended.password, QStringLiteral("mended"));
+        QCOMPARE(mended.engine, Engine::Sqlite);
+        QCOMPARE(mended.relayUrl, QStringLiteral("https://relay.example"));
+        if (edit.startsWith("Server "))
+            QVERIFY(readFile(path).contains(QStringLiteral("\n; Server .\\SQLEXPRESS\n")));
+    }
+
+    // Every kind of line end reads the same, and a file written back reads back to itself.
+    void lineEnds_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("LF") << QByteArray("[Connection]\nServer=a\nEngine=sqlite\n");
+        QTest::newRow("CR LF") << QByteArray("[Connection]\r\nServer=a\r\nEngine=sqlite\r\n");
+        QTest::newRow("lone CR") << QByteArray("[Connection]\rServer=a\rEngine=sqlite\r");
+        QTest::newRow("CR before CR LF") << QByteArray("\r\r\r[Connection]\r\r\nServer=a\r\r\nEngine=sqlite");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Connection]\nServer=a\nEngine=sqlite\n");
+    }
+    void lineEnds() {
+        QFETCH(QByteArray, file);
+        const IniFile ini = IniFile::fromText(file);
+        QCOMPARE(ini.value(QStringLiteral("Connection"), QStringLiteral("Server")), QStringLiteral("a"));
+        QCOMPARE(ini.value(QStringLiteral("connection"), QStringLiteral("engine")), QStringLiteral("sqlite"));
+        QVERIFY(ini.brokenLines().isEmpty());
+        const QString written = ini.toText();
+        QCOMPARE(IniFile::fromText(written.toUtf8()).toText(), written);
     }
 
     void unwritableFolderRaises() {
@@ -155,7 +248,8 @@ private slots:
         const QString server = DataModule::odbcConnectionString(p, p.database);
         QVERIFY(!server.contains(QStringLiteral("Trusted_Connection")));
         QVERIFY(server.startsWith(QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};")));
-        QVERIFY(server.contains(QStringLiteral("DATABASE={Amn;Db};"))); // a separator cannot inject attributes
+        QVERIFY(
+            server.contains(QStringLiteral("DATABASE={Amn;Db};"))); // a separator cannot inject attributes
     }
 
     // A server as SQL Server's own tools take it, and a SQL Server login, in the driver's terms.
@@ -163,11 +257,20 @@ private slots:
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("expected"); // the SERVER (and PORT) attributes
-        QTest::newRow("freetds host") << "FreeTDS" << "db.local" << "SERVER=db.local;DATABASE";
-        QTest::newRow("freetds host,port") << "FreeTDS" << "127.0.0.1,14330" << "SERVER=127.0.0.1;PORT=14330;";
-        QTest::newRow("freetds tcp:host,port") << "FreeTDS" << "tcp:db.local, 1433" << "SERVER=db.local;PORT=1433;";
-        QTest::newRow("freetds instance") << "FreeTDS" << "PC\\SQLEXPRESS" << "SERVER=PC\\SQLEXPRESS;DATABASE";
-        QTest::newRow("microsoft host,port") << "ODBC Driver 18 for SQL Server" << "127.0.0.1,14330"
+        QTest::newRow("freetds host") << "FreeTDS"
+                                      << "db.local"
+                                      << "SERVER=db.local;DATABASE";
+        QTest::newRow("freetds host,port") << "FreeTDS"
+                                           << "127.0.0.1,14330"
+                                           << "SERVER=127.0.0.1;PORT=14330;";
+        QTest::newRow("freetds tcp:host,port") << "FreeTDS"
+                                               << "tcp:db.local, 1433"
+                                               << "SERVER=db.local;PORT=1433;";
+        QTest::newRow("freetds instance") << "FreeTDS"
+                                          << "PC\\SQLEXPRESS"
+                                          << "SERVER=PC\\SQLEXPRESS;DATABASE";
+        QTest::newRow("microsoft host,port") << "ODBC Driver 18 for SQL Server"
+                                             << "127.0.0.1,14330"
                                              << "SERVER=127.0.0.1,14330;DATABASE";
     }
     void odbcServerAndLogin() {

@@ -1,6 +1,7 @@
 // Expressions, number formats and the template file.
 
 #include "core/common/error.h"
+#include "report/expr/expression.h"
 #include "report/invoice/invoicereport.h"
 #include "report/io/templatefile.h"
 #include "report/layout/reportrunner.h"
@@ -70,6 +71,8 @@ private slots:
     void values();
     void errors_data();
     void errors();
+    void hugeExpressionsAreRefused_data();
+    void hugeExpressionsAreRefused();
     void circularVariables();
     void checkFailsBeforeLayout();
     void fieldsResolveAgainstTheRegisteredDatasets();
@@ -212,6 +215,44 @@ void TestReportExpressions::values() {
     const QList<PreparedItem> items = doc.itemsNamed(0, "Text1");
     QCOMPARE(items.size(), 1);
     QCOMPARE(items[0].text, expected);
+}
+
+// A template file may hold any text: nesting and length are bounded before the stack is (parsing,
+// evaluating and freeing a tree recurse over its depth).
+void TestReportExpressions::hugeExpressionsAreRefused_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error"); // the start of the message; empty: it parses and evaluates
+    QTest::newRow("deep brackets") << QString(20000, u'(') + u'1' << "the expression nests too deep";
+    QTest::newRow("deep signs") << QString(20000, u'-') + u'1' << "the expression nests too deep";
+    QTest::newRow("deep SUMs") << QStringLiteral("SUM(").repeated(5000) << "the expression nests too deep";
+    QTest::newRow("long chain") << QStringLiteral("1") + QStringLiteral("+1").repeated(10000)
+                                << "the expression has more than 2000 parts";
+    QTest::newRow("brackets a template may hold") << QString(90, u'(') + u'2' + QString(90, u')') << "";
+    QTest::newRow("a long sum a template may hold")
+        << QStringLiteral("1") + QStringLiteral("+1").repeated(1500) << "";
+}
+
+void TestReportExpressions::hugeExpressionsAreRefused() {
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    struct NoData : EvalContext {
+        QVariant reference(const ExprNode&) override { return {}; }
+        double sum(const ExprNode&) override { return 0; }
+    } context;
+    try {
+        const Expression e = parseExpression(text);
+        QVERIFY2(error.isEmpty(), "parsed");
+        QVERIFY(numberOf(evaluate(*e.root, context)) > 0);
+    } catch (const Error& e) {
+        QVERIFY2(e.message().startsWith(error) && !error.isEmpty(), qPrintable(e.message().left(200)));
+    }
+    // In a text too.
+    try {
+        parseText(QLatin1Char('[') + text + QLatin1Char(']'));
+        QVERIFY(error.isEmpty());
+    } catch (const Error& e) {
+        QVERIFY2(e.message().startsWith(error) && !error.isEmpty(), qPrintable(e.message().left(200)));
+    }
 }
 
 void TestReportExpressions::errors_data() {

@@ -7,6 +7,7 @@
 #include "customers/customerlistwindow.h"
 #include "db/databasesetup.h"
 #include "db/sqlexec.h"
+#include "settings/settingswindow.h"
 #include "support/scriptedprompter.h"
 #include "support/testhome.h"
 #include "widgets/operationgate.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -90,12 +92,97 @@ private slots:
         QVERIFY(s.mainWindow->defaultReport().isEmpty());
     }
 
+    // Files edited by hand: the box of a failed start, then the settings window, which names the problem;
+    // nothing is written to the file or the database until the user saves.
+    void handEditedFilesOpenTheSettingsToMendThem_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("broken line")
+            << "broken line"
+            << "\"Server .\\SQLEXPRESS\", is not a [section], a key=value line or a comment.";
+        QTest::newRow("unknown engine") << "engine"
+                                        << "Engine \"postgres\" is not known; it must be sqlite or mssql.";
+        QTest::newRow("password not Base64") << "password"
+                                             << "Password is not a password as the program writes it";
+        QTest::newRow("database file not SQLite") << "not sqlite"
+                                                  << "is not a SQLite database";
+        QTest::newRow("database file read-only") << "read-only"
+                                                 << "is read-only";
+    }
+    void handEditedFilesOpenTheSettingsToMendThem() {
+        QFETCH(QString, edit);
+        QFETCH(QString, message);
+        const bool databaseFile = edit == u"not sqlite" || edit == u"read-only";
+        if (databaseFile && testing::TestEngine::isServer())
+            QSKIP("a database file is the embedded engine's");
+        Home h;
+        h.setUp();
+        h.dm.closeConnections();
+        const QString config = h.dm.configFile();
+        const QString database = h.dm.localDatabaseFile();
+        const auto read = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const auto write = [](const QString& path, const QByteArray& text) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        };
+        QByteArray text = read(config);
+        if (edit == u"broken line")
+            text += "Server .\\SQLEXPRESS\n";
+        else if (edit == u"engine")
+            text.replace(QByteArray("Engine=") + engineName(h.dm.engine()).toLatin1(), "Engine=postgres");
+        else if (edit == u"password") {
+            QByteArrayList lines = text.split('\n');
+            lines.removeIf([](const QByteArray& l) {
+                return l.startsWith("WindowsAuth=") || l.startsWith("Password=");
+            });
+            text = lines.join('\n') + "\nWindowsAuth=1\nPassword=*secret*\n";
+        }
+        write(config, text);
+        if (edit == u"not sqlite") {
+            QFile::remove(database + QStringLiteral("-wal"));
+            QFile::remove(database + QStringLiteral("-shm"));
+            write(database, "Quillerby order notes, not a database\n");
+        } else if (edit == u"read-only") {
+            QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        }
+        const QByteArray configBefore = read(config);
+        const QByteArray databaseBefore = databaseFile ? read(database) : QByteArray();
+
+        int settingsRuns = 0;
+        QVERIFY(prepareDataModule(h.dm, h.prompter, [&](bool wizard) {
+            ++settingsRuns;
+            SettingsWindow window(h.dm, h.prompter,
+                                  wizard); // opens on the database page, which reads the file
+            if (databaseFile)
+                window.findChild<QPushButton*>(QStringLiteral("Button1"))->click(); // "Test connection"
+            return true;
+        }));
+        QCOMPARE(settingsRuns, 1);
+        const QStringList texts = h.prompter.texts();
+        QVERIFY(texts.size() >= 2);
+        QCOMPARE(texts.first(), connectionFailureText());
+        QVERIFY2(texts.last().contains(message), qPrintable(texts.join(QStringLiteral("\n--\n"))));
+        if (!databaseFile)
+            QVERIFY(texts.last().contains(config));
+        QCOMPARE(read(config), configBefore);
+        if (databaseFile) {
+            QCOMPARE(read(database), databaseBefore);
+            QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+
     void mainWindowReadsFirstShopAndDefaultTemplate() {
         Home h;
         h.setUp();
         QVERIFY(prepareDataModule(h.dm, h.prompter, SettingsRunner()));
-        execSql(h.dm.local(), QStringLiteral("insert into websites000 (website, consumer_key, consumer_secret) values "
-                                             "('https://a.example', 'ck_a', 'cs_a'), ('https://b.example', 'ck_b', 'cs_b')"));
+        execSql(
+            h.dm.local(),
+            QStringLiteral("insert into websites000 (website, consumer_key, consumer_secret) values "
+                           "('https://a.example', 'ck_a', 'cs_a'), ('https://b.example', 'ck_b', 'cs_b')"));
         Session s = createSession(h.dm, h.prompter, h.registry);
         QVERIFY(h.prompter.shown.isEmpty());
         QCOMPARE(s.mainWindow->website(), QStringLiteral("https://a.example"));
@@ -111,7 +198,8 @@ private slots:
         for (QAction* a : w->menuBar()->actions())
             menus << a->text() + QLatin1Char('/') + a->property("mergeGroup").toString();
         QCOMPARE(menus, (QStringList{"File/0", "Orders/1", "Reports/2", "Option/3", "Help/4"}));
-        QCOMPARE(w->findChild<QToolButton*>(QStringLiteral("Button3"))->text(), QStringLiteral("Customers List"));
+        QCOMPARE(w->findChild<QToolButton*>(QStringLiteral("Button3"))->text(),
+                 QStringLiteral("Customers List"));
         QVERIFY(w->action(QStringLiteral("AcProcessingOrders"))->isEnabled());
         QVERIFY(w->action(QStringLiteral("AcCustomerList"))->isEnabled());
         QCOMPARE(w->action(QStringLiteral("AcCustomerList"))->text(), QStringLiteral("Customer List"));
@@ -157,8 +245,9 @@ private slots:
         QVERIFY(prepareDataModule(h.dm, h.prompter, SettingsRunner()));
         execSql(h.dm.local(), QStringLiteral("update reports000 set defaultRep = 0"));
         Session s = createSession(h.dm, h.prompter, h.registry);
-        QCOMPARE(h.prompter.texts(),
-                 QStringList{QStringLiteral("No report is set as default, Please select one to be the default")});
+        QCOMPARE(
+            h.prompter.texts(),
+            QStringList{QStringLiteral("No report is set as default, Please select one to be the default")});
         QCOMPARE(h.prompter.shown[0].kind, PromptKind::Warning);
         QVERIFY(s.mainWindow->defaultReport().isEmpty());
     }
@@ -193,8 +282,9 @@ private slots:
         QVERIFY(!s.mainWindow->close());
         QCOMPARE(h.prompter.shown.size(), before + 1);
         QCOMPARE(h.prompter.shown.last().kind, PromptKind::Information);
-        QCOMPARE(h.prompter.texts().last(), QStringLiteral("Quillerby is still working with the shop or the "
-                                                           "database. It closes as soon as that has finished."));
+        QCOMPARE(h.prompter.texts().last(),
+                 QStringLiteral("Quillerby is still working with the shop or the "
+                                "database. It closes as soon as that has finished."));
         QVERIFY(!s.mainWindow->close()); // asked again: told once is enough
         QCOMPARE(h.prompter.shown.size(), before + 1);
         QVERIFY(s.mainWindow->isVisible());
@@ -253,7 +343,8 @@ private slots:
         QCOMPARE(about.windowTitle(), QStringLiteral("About"));
         QCOMPARE(about.size(), QSize(370, 303));
         QCOMPARE(about.findChild<QLabel*>(QStringLiteral("Version"))->text(), QStringLiteral("2.10.0.1"));
-        QCOMPARE(about.findChild<QLabel*>(QStringLiteral("ProductName"))->text(), QStringLiteral("Quillerby"));
+        QCOMPARE(about.findChild<QLabel*>(QStringLiteral("ProductName"))->text(),
+                 QStringLiteral("Quillerby"));
         emit about.findChild<QLabel*>(QStringLiteral("LinkLabel1"))->linkActivated(QLatin1String(kMakerSite));
         QCOMPARE(prompter.openedUrls, QList<QUrl>{QUrl(QLatin1String(kMakerSite))});
     }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace quillerby {
 
@@ -21,7 +22,9 @@ int readInt(const IniFile& ini, const QString& key, int fallback = 0) {
     return ok ? n : fallback;
 }
 
-QString readText(const IniFile& ini, const QString& key) { return ini.value(kSection, key).value_or(QString()); }
+QString readText(const IniFile& ini, const QString& key) {
+    return ini.value(kSection, key).value_or(QString());
+}
 
 QString withTrailingSeparator(const QString& folder) {
     if (folder.isEmpty())
@@ -63,8 +66,12 @@ AppPaths AppPaths::fromFolders(const QString& home, const QString& documents) {
     return p;
 }
 
-QString AppPaths::configFile() const { return appDataFolder + QStringLiteral("config.ini"); }
-QString AppPaths::defaultDatabaseFile() const { return appDataFolder + QStringLiteral("qv000.db"); }
+QString AppPaths::configFile() const {
+    return appDataFolder + QStringLiteral("config.ini");
+}
+QString AppPaths::defaultDatabaseFile() const {
+    return appDataFolder + QStringLiteral("qv000.db");
+}
 
 QString defaultOdbcDriver() {
 #ifdef Q_OS_WIN
@@ -79,20 +86,51 @@ QString localDatabaseName(const ConnectionParams& params) {
         return QStringLiteral("qv000");
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,99}$"));
     if (!valid.match(params.localDatabase).hasMatch())
-        throw Error(QStringLiteral("LocalDatabase \"%1\" in config.ini is not a valid database name (letters, "
-                                   "digits and \"_\" only).")
-                        .arg(params.localDatabase));
+        throw Error(
+            QStringLiteral("LocalDatabase \"%1\" in config.ini is not a valid database name (letters, "
+                           "digits and \"_\" only).")
+                .arg(params.localDatabase));
     return params.localDatabase;
 }
 
-QString encodePassword(const QString& password) { return QString::fromLatin1(password.toUtf8().toBase64()); }
-
-QString decodePassword(const QString& stored) {
-    return QString::fromUtf8(QByteArray::fromBase64(stored.trimmed().toLatin1()));
+QString encodePassword(const QString& password) {
+    return QString::fromLatin1(password.toUtf8().toBase64());
 }
 
-void loadConnectionParams(const QString& configFile, ConnectionParams& p) {
+std::optional<QString> decodePassword(const QString& stored) {
+    const QString text = stored.trimmed();
+    // Latin-1 would turn other characters into bytes the decoder might accept.
+    for (const QChar c : text)
+        if (c.unicode() > 0x7f)
+            return std::nullopt;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || (text.size() % 4) != 0)
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString password = utf8(*decoded);
+    if (utf8.hasError())
+        return std::nullopt;
+    return password;
+}
+
+QString configProblemText(const QString& configFile, const QStringList& problems) {
+    QString text = QStringLiteral("The configuration file %1 cannot be used as it is:").arg(configFile);
+    for (const QString& p : problems)
+        text += QStringLiteral("\r\n- ") + p;
+    text +=
+        QStringLiteral("\r\nThe file was not changed. Mend it in the settings window and save, or edit it "
+                       "by hand.");
+    return text;
+}
+
+void loadConnectionParams(const QString& configFile, ConnectionParams& p, QStringList* problems) {
     const IniFile ini = IniFile::load(configFile);
+    QStringList found;
+    for (const IniFile::BrokenLine& line : ini.brokenLines())
+        found << QStringLiteral("line %1, \"%2\", is not a [section], a key=value line or a comment.")
+                     .arg(line.number)
+                     .arg(line.text.trimmed().left(80));
     p.server = readText(ini, QStringLiteral("Server"));
     p.database = readText(ini, QStringLiteral("Database"));
     p.windowsAuth = readInt(ini, QStringLiteral("WindowsAuth"));
@@ -105,10 +143,19 @@ void loadConnectionParams(const QString& configFile, ConnectionParams& p) {
     }
     if (p.windowsAuth == 1) {
         p.username = readText(ini, QStringLiteral("Username"));
-        p.password = decodePassword(readText(ini, QStringLiteral("Password")));
+        const auto password = decodePassword(readText(ini, QStringLiteral("Password")));
+        if (!password)
+            found << QStringLiteral("Password is not a password as the program writes it (Base64 text of "
+                                    "UTF-8 bytes).");
+        p.password = password.value_or(QString());
     }
-    const QString engine = readText(ini, QStringLiteral("Engine")).trimmed().toLower();
+    const auto engineText = ini.value(kSection, QStringLiteral("Engine"));
+    const QString engine = engineText.value_or(QString()).trimmed().toLower();
     p.engine = engine == QLatin1String("sqlite") ? Engine::Sqlite : Engine::MsSql;
+    // Absent means SQL Server (files of older versions); anything else present is a typing error.
+    if (engineText && engine != QLatin1String("sqlite") && engine != QLatin1String("mssql"))
+        found << QStringLiteral("Engine \"%1\" is not known; it must be sqlite or mssql.")
+                     .arg(engineText->left(40));
     p.databaseFile = readText(ini, QStringLiteral("DatabaseFile"));
     p.odbcDriver = readText(ini, QStringLiteral("OdbcDriver"));
     p.localDatabase = readText(ini, QStringLiteral("LocalDatabase")).trimmed();
@@ -119,6 +166,10 @@ void loadConnectionParams(const QString& configFile, ConnectionParams& p) {
     if (p.requestTimeoutSeconds <= 0)
         p.requestTimeoutSeconds = 60;
     p.serverBrowseAddress = readText(ini, QStringLiteral("ServerBrowseAddress"));
+    if (problems)
+        *problems += found;
+    else if (!found.isEmpty())
+        throw Error(configProblemText(configFile, found));
 }
 
 void saveConnectionParams(const QString& appDataFolder, const ConnectionParams& p) {
@@ -128,6 +179,9 @@ void saveConnectionParams(const QString& appDataFolder, const ConnectionParams& 
         throw Error(QStringLiteral("Cannot create the folder %1").arg(appDataFolder));
     const QString file = appDataFolder + QStringLiteral("config.ini");
     IniFile ini = IniFile::load(file);
+    // Saving is the user's answer to the problems the settings window showed: a broken line is kept, as a
+    // comment, so that the file reads again.
+    ini.commentOutBrokenLines();
     const auto flag = [](int v) { return v != 0 ? QStringLiteral("1") : QStringLiteral("0"); };
     ini.setValue(kSection, QStringLiteral("Server"), p.server);
     ini.setValue(kSection, QStringLiteral("Database"), p.database);

@@ -7,6 +7,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -41,16 +42,19 @@ DataModule::~DataModule() {
         QSqlDatabase::removeDatabase(connectionName(role));
 }
 
-bool DataModule::configExists() const { return QFileInfo::exists(configFile()); }
+bool DataModule::configExists() const {
+    return QFileInfo::exists(configFile());
+}
 
-void DataModule::loadConnectionParams(ConnectionParams& params) const {
-    quillerby::loadConnectionParams(configFile(), params);
+void DataModule::loadConnectionParams(ConnectionParams& params, QStringList* problems) const {
+    quillerby::loadConnectionParams(configFile(), params, problems);
 }
 
 ConnectionParams DataModule::storedParamsOrDefaults() const {
     ConnectionParams p;
     try {
-        loadConnectionParams(p);
+        QStringList reportedElsewhere;
+        loadConnectionParams(p, &reportedElsewhere);
     } catch (const Error&) {
         p = ConnectionParams();
     }
@@ -104,7 +108,8 @@ QString DataModule::odbcConnectionString(const ConnectionParams& p, const QStrin
     const QString driver = p.odbcDriver.isEmpty() ? defaultOdbcDriver() : p.odbcDriver;
     const bool freeTds = driver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive);
     QStringList parts;
-    parts << QStringLiteral("DRIVER={%1}").arg(QString(driver).replace(QLatin1Char('}'), QStringLiteral("}}")));
+    parts
+        << QStringLiteral("DRIVER={%1}").arg(QString(driver).replace(QLatin1Char('}'), QStringLiteral("}}")));
     if (freeTds) {
         // Users write a server as SQL Server's tools take it: "host", "host\instance", "host,port", maybe
         // with "tcp:" in front. FreeTDS knows the instance form but wants a port as an attribute of its own.
@@ -147,10 +152,8 @@ void DataModule::configure(const ConnectionParams& params) {
         const QString name = connectionName(role);
         if (QSqlDatabase::contains(name))
             QSqlDatabase::removeDatabase(name);
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(params.engine == Engine::Sqlite ? QStringLiteral("QSQLITE")
-                                                                      : QStringLiteral("QODBC"),
-                                      name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(
+            params.engine == Engine::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"), name);
         if (params.engine == Engine::Sqlite) {
             if (role == ConnectionRole::Local)
                 db.setDatabaseName(localDatabaseFile());
@@ -167,6 +170,29 @@ void DataModule::configure(const ConnectionParams& params) {
     }
 }
 
+namespace {
+// A file named in the settings that SQLite would refuse later, with a message that says less.
+void checkSqliteFile(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("The database file %1 cannot be read: %2").arg(file, f.errorString()));
+    const QByteArray head = f.read(16);
+    // An empty file is what SQLite itself leaves before the first table; anything else must be a database.
+    if (!head.isEmpty() && head != QByteArray("SQLite format 3\0", 16))
+        throw Error(
+            QStringLiteral("The file %1 is not a SQLite database. It was left as it is; choose another "
+                           "file in the settings.")
+                .arg(file));
+    // The write permission the user took away, also where the system would let this user write anyway.
+    const QFileInfo info(file);
+    if (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))
+        throw Error(
+            QStringLiteral("The database file %1 is read-only; the program must be able to write to it. "
+                           "It was left as it is.")
+                .arg(file));
+}
+} // namespace
+
 void DataModule::open(ConnectionRole role, bool createIfMissing) {
     QSqlDatabase db = connection(role);
     if (!db.isValid())
@@ -182,6 +208,8 @@ void DataModule::open(ConnectionRole role, bool createIfMissing) {
                 throw Error(QStringLiteral("The database file %1 does not exist.").arg(file));
             if (!QDir().mkpath(QFileInfo(file).absolutePath()))
                 throw Error(QStringLiteral("Cannot create the folder of %1").arg(file));
+        } else {
+            checkSqliteFile(file);
         }
     }
     if (!db.open())
@@ -207,7 +235,9 @@ void DataModule::openAtStartup() {
     readSettings();
 }
 
-void DataModule::readSettings() { readProgramSettings(local(), *m_catalogue, m_settings); }
+void DataModule::readSettings() {
+    readProgramSettings(local(), *m_catalogue, m_settings);
+}
 
 QVariant DataModule::dateParameter(const QString& shopText, const QString& member) const {
     const auto normalised = normaliseIsoDateTime(shopText);
@@ -226,13 +256,13 @@ QString DataModule::filterDateText(const QVariant& value) {
 
 QString DataModule::formatStoredAmount(double value) const {
     static const RegionalSeparators stored{QLatin1Char(','), QLatin1Char('.')};
-    return quillerby::formatAmount(m_settings.thousandsSeparator, QStringLiteral("."), m_settings.decimalDigits, value,
-                                   stored);
+    return quillerby::formatAmount(m_settings.thousandsSeparator, QStringLiteral("."),
+                                   m_settings.decimalDigits, value, stored);
 }
 
 QString DataModule::formatAmount(double value) const {
-    return quillerby::formatAmount(m_settings.thousandsSeparator, QStringLiteral("."), m_settings.decimalDigits,
-                                   value);
+    return quillerby::formatAmount(m_settings.thousandsSeparator, QStringLiteral("."),
+                                   m_settings.decimalDigits, value);
 }
 
 } // namespace quillerby
@@ -262,6 +292,8 @@ DataModule::ThreadConnection::~ThreadConnection() {
     QSqlDatabase::removeDatabase(m_name);
 }
 
-QSqlDatabase DataModule::ThreadConnection::db() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase DataModule::ThreadConnection::db() const {
+    return QSqlDatabase::database(m_name, false);
+}
 
 } // namespace quillerby

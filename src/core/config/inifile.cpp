@@ -16,14 +16,20 @@ IniFile IniFile::load(const QString& path) {
         return ini;
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()));
-    QByteArray data = f.readAll();
+    return fromText(f.readAll());
+}
+
+IniFile IniFile::fromText(QByteArray data) {
+    IniFile ini;
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
-    const QString text = QString::fromUtf8(data);
+    // CR LF, LF and a lone CR (an editor of old Macs, a stray one from a hand edit) all end a line;
+    // otherwise a file with lone CRs reads as one line, and each save shifts the text of such lines.
+    QString text = QString::fromUtf8(data);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QString current;
-    for (QString raw : text.split(QLatin1Char('\n'))) {
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
         Line line;
         line.raw = raw;
         const QString t = raw.trimmed();
@@ -86,6 +92,27 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     } else {
         m_lines.insert(lastOfSection + 1, line);
     }
+}
+
+namespace {
+bool isBroken(const QString& raw) {
+    const QString t = raw.trimmed();
+    return !t.isEmpty() && !t.startsWith(QLatin1Char(';')) && !t.startsWith(QLatin1Char('#'));
+}
+} // namespace
+
+QList<IniFile::BrokenLine> IniFile::brokenLines() const {
+    QList<BrokenLine> out;
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].kind == Line::Other && isBroken(m_lines[i].raw))
+            out.append({i + 1, m_lines[i].raw});
+    return out;
+}
+
+void IniFile::commentOutBrokenLines() {
+    for (Line& l : m_lines)
+        if (l.kind == Line::Other && isBroken(l.raw))
+            l.raw = QStringLiteral("; ") + l.raw;
 }
 
 QString IniFile::toText() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -13,6 +14,8 @@ class IniFile {
 public:
     // Reads `path`. A missing file gives an empty document; an unreadable one raises Error.
     static IniFile load(const QString& path);
+    // Reads the text of a file (UTF-8, an optional byte-order mark is skipped).
+    static IniFile fromText(QByteArray data);
 
     std::optional<QString> value(const QString& section, const QString& key) const;
     // Replaces the value in place, or appends the key at the end of its section (creating the section).
@@ -23,6 +26,16 @@ public:
     void save(const QString& path) const;
 
     QString toText() const;
+
+    // Lines that are neither a [section], a key=value pair, a comment (";" or "#") nor blank: a hand edit
+    // gone wrong. Numbered from 1, with their text.
+    struct BrokenLine {
+        int number = 0;
+        QString text;
+    };
+    QList<BrokenLine> brokenLines() const;
+    // Turns each broken line into a comment ("; " in front), so the file reads cleanly and keeps its text.
+    void commentOutBrokenLines();
 
 private:
     struct Line {

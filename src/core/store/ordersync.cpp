@@ -152,9 +152,11 @@ public:
               scalar(dm.local(), dm.catalogue().statement(QStringLiteral("orderitems_present"))).toInt() !=
                   0) {}
 
+    // Raises Error "Order <id>: <cause>" (or "An order without an id: ...").
     void write(const JsonView& order);
 
 private:
+    void writeOrder(const JsonView& order);
     // False when nothing can be stored under `id` yet: the run began with nothing stored (embedded engine)
     // and meets the number for the first time. Notes the number.
     bool mayBeStored(QByteArrayView id);
@@ -188,7 +190,24 @@ bool OrderWriter::mayBeStored(QByteArrayView id) {
     return false;
 }
 
+// The order a message is about, as the shop numbers it.
+QString describe(const char* what, const JsonView& object) {
+    const JsonView id = object.find("id");
+    if (!id.isValid() || id.isArray() || id.isObject() || id.isNull())
+        return QStringLiteral("%1 without an id").arg(QLatin1String(what));
+    return QStringLiteral("%1 %2").arg(QLatin1String(what),
+                                       QString::fromUtf8(id.utf8().toByteArray().left(40)));
+}
+
 void OrderWriter::write(const JsonView& order) {
+    try {
+        writeOrder(order);
+    } catch (const Error& e) {
+        throw Error(describe("Order", order) + QStringLiteral(": ") + e.message());
+    }
+}
+
+void OrderWriter::writeOrder(const JsonView& order) {
     const JsonMembers<OrderNames> m(order);
     const QByteArrayView status = m.text(OrderNames::Status);
     const QByteArrayView id = m.text(OrderNames::Id);
@@ -335,6 +354,19 @@ OrderSyncStart OrderSync::startPoint() const {
     return s;
 }
 
+OrderSyncResult OrderSync::storePage(const JsonView& orders) {
+    if (!orders.isArray())
+        throw Error(QStringLiteral("The shop's answer is not a list of orders."));
+    OrderSyncResult result;
+    const OrderSyncStart start = startPoint();
+    OrderWriter writer(m_dm, start, result);
+    inTransaction(m_dm.local(), [&] {
+        for (const JsonView order : orders.elements())
+            writer.write(order);
+    });
+    return result;
+}
+
 OrderSyncResult OrderSync::run(const SyncProgress& progress) {
     OrderSyncResult result;
     const OrderSyncStart start = startPoint();
@@ -376,7 +408,17 @@ OrderSyncResult OrderSync::run(const SyncProgress& progress) {
     Transaction transaction(db);
     QElapsedTimer transactionAge;
     int pagesInTransaction = 0;
-    for (int page = 1; page <= result.pages; ++page) {
+    // The shop's page count is not trusted beyond "nothing" (0): a page that comes back empty is past the end
+    // however many pages were announced, and while pages come back full the next one is asked for even when
+    // the count said there is none (the history is read newest first, so a page left out would never be
+    // read again).
+    bool lastPageFull = false;
+    for (int page = 1;; ++page) {
+        if (page > result.pages) {
+            if (!lastPageFull)
+                break;
+            fetcher.more(page);
+        }
         JsonDocument document;
         try {
             document = fetcher.page(page, progress.idle);
@@ -385,6 +427,9 @@ OrderSyncResult OrderSync::run(const SyncProgress& progress) {
             throw;
         }
         const JsonView orders = document.root();
+        if (orders.size() == 0)
+            break;
+        lastPageFull = orders.size() >= kPageSize;
         if (!transaction.isOpen()) {
             transaction.begin();
             transactionAge.start();
@@ -392,14 +437,14 @@ OrderSyncResult OrderSync::run(const SyncProgress& progress) {
         }
         for (const JsonView order : orders.elements())
             writer.write(order);
-        if (++pagesInTransaction >= kPagesPerTransaction || transactionAge.elapsed() >= kTransactionMs ||
-            page == result.pages)
+        if (++pagesInTransaction >= kPagesPerTransaction || transactionAge.elapsed() >= kTransactionMs)
             transaction.commit();
         if (progress.pageDone)
             progress.pageDone(orders.size());
         if (progress.step)
             progress.step();
     }
+    transaction.commit();
 
     SchemaInstaller(m_dm.catalogue()).createMonthTotalsView(db, true);
     resume.complete();

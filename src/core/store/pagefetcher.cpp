@@ -10,10 +10,47 @@ namespace {
 // Enough to keep downloading while the caller commits what it wrote (a checkpoint waits for the disk).
 constexpr int kPagesAhead = 16;
 
-JsonDocument arrayFrom(const ShopResponse& reply) {
-    JsonDocument d = reply.document();
+// A plugin's error page, a host's "account suspended" page or a login wall: HTML where JSON belongs, often
+// with status 200.
+bool isWebPage(const ShopResponse& reply) {
+    if (reply.header("Content-Type").toLower().contains("html"))
+        return true;
+    const QByteArray start = reply.body.left(512).trimmed().toLower();
+    return start.startsWith("<!doctype") || start.startsWith("<html") || start.startsWith("<head") ||
+           start.startsWith("<body");
+}
+
+QString pageTitle(const QByteArray& body) {
+    const QByteArray head = body.left(64 * 1024);
+    const qsizetype open = head.toLower().indexOf("<title");
+    const qsizetype start = open < 0 ? -1 : head.indexOf('>', open);
+    const qsizetype end = start < 0 ? -1 : head.toLower().indexOf("</title", start);
+    if (end < 0)
+        return {};
+    return QString::fromUtf8(head.mid(start + 1, end - start - 1)).simplified().left(120);
+}
+
+JsonDocument arrayFrom(const ShopResponse& reply, int page) {
+    if (isWebPage(reply)) {
+        const QString title = pageTitle(reply.body);
+        throw Error(QStringLiteral("The shop answered page %1 with a web page (%2 %3%4) instead of JSON: a "
+                                   "plugin, the host or a firewall answered in its place.")
+                        .arg(page)
+                        .arg(reply.status)
+                        .arg(QString::fromUtf8(reply.header("Content-Type")),
+                             title.isEmpty() ? QString() : QStringLiteral(", \"%1\"").arg(title)));
+    }
+    JsonDocument d;
+    try {
+        d = reply.document();
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("The shop's answer for page %1 is not valid JSON (%2 bytes): %3")
+                        .arg(page)
+                        .arg(reply.body.size())
+                        .arg(e.message()));
+    }
     if (!d.root().isArray())
-        throw Error(QStringLiteral("The shop's answer is not a JSON array."));
+        throw Error(QStringLiteral("The shop's answer for page %1 is not a JSON array.").arg(page));
     return d;
 }
 } // namespace
@@ -37,17 +74,19 @@ protected:
                 QMutexLocker lock(&m_state->mutex);
                 ++m_state->requests;
                 m_state->info = info;
+                m_state->wanted = std::max(m_state->wanted, info.totalPages);
                 m_state->started = true;
                 if (m_firstIsPageOne && info.totalPages > 0)
                     m_state->answers.emplace(1, std::move(first));
                 m_state->changed.wakeAll();
             }
             first = ShopResponse();
-            for (int page = m_firstIsPageOne ? 2 : 1; page <= info.totalPages; ++page) {
+            for (int page = m_firstIsPageOne ? 2 : 1;; ++page) {
                 current = page;
                 {
                     QMutexLocker lock(&m_state->mutex);
-                    while (!m_state->stop && page - m_state->consumed > kPagesAhead)
+                    while (!m_state->stop &&
+                           (page - m_state->consumed > kPagesAhead || page > m_state->wanted))
                         m_state->changed.wait(&m_state->mutex);
                     if (m_state->stop)
                         return;
@@ -91,8 +130,8 @@ private:
     bool m_firstIsPageOne;
 };
 
-PageFetcher::PageFetcher(ShopAccess access, ShopOperation operation, std::function<UriBuilder(int)> uriForPage,
-                         bool firstIsPageOne)
+PageFetcher::PageFetcher(ShopAccess access, ShopOperation operation,
+                         std::function<UriBuilder(int)> uriForPage, bool firstIsPageOne)
     : m_state(std::make_shared<State>()) {
     m_thread = std::make_unique<Worker>(m_state, std::move(access), operation, std::move(uriForPage),
                                         firstIsPageOne);
@@ -158,7 +197,13 @@ JsonDocument PageFetcher::page(int page, const std::function<void()>& idle) {
     m_state->changed.wakeAll();
     lock.unlock();
     // Read here rather than on the download thread: there the reading would hold up the next request.
-    return arrayFrom(answer);
+    return arrayFrom(answer, page);
+}
+
+void PageFetcher::more(int lastPage) {
+    QMutexLocker lock(&m_state->mutex);
+    m_state->wanted = std::max(m_state->wanted, lastPage);
+    m_state->changed.wakeAll();
 }
 
 int PageFetcher::requestsMade() const {

@@ -38,9 +38,13 @@ public:
     void setNotice(std::function<void(const QString&)> notice);
     // Waits for the first answer; raises its Error. `idle` runs while waiting (to keep a window painted).
     PageInfo start(const std::function<void()>& idle);
-    // Waits for page `page` (1..totalPages, in order) and returns it read, a JSON array; raises the fetch's
-    // Error (a failed request) or the reading's (a body that is not a JSON array).
+    // Waits for page `page` (1..totalPages, in order; beyond that only after more()) and returns it read, a
+    // JSON array; raises the fetch's Error (a failed request) or the reading's (a body that is not JSON, a
+    // web page, not an array), naming the page.
     JsonDocument page(int page, const std::function<void()>& idle);
+    // Asks for pages up to `lastPage` although the first answer counted fewer: a shop whose count falls
+    // short (a caching proxy, a plugin) still hands over every page while its pages come back full.
+    void more(int lastPage);
     int requestsMade() const;
 
 private:
@@ -51,11 +55,12 @@ private:
         bool started = false;
         PageInfo info;
         std::map<int, ShopResponse> answers; // pages downloaded, not yet taken
-        int failedPage = 0; // page whose fetch failed (0 = first request)
+        int failedPage = 0;                  // page whose fetch failed (0 = first request)
         bool failed = false;
         QString error;
         bool stop = false;
         int consumed = 0;
+        int wanted = 0; // the last page to download
         int requests = 0;
         QString notice;       // the wait before a retry, while it lasts
         int noticeSerial = 0; // counts changes of `notice`

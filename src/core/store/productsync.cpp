@@ -24,6 +24,90 @@ QVariant flagValue(QByteArrayView text) {
     throw Error(QStringLiteral("\"%1\" is not true or false.").arg(QString::fromUtf8(text)));
 }
 
+// Writes pages of products with the statements prepared once.
+class ProductWriter {
+public:
+    explicit ProductWriter(const DataModule& dm)
+        : m_dm(dm), m_remove(dm.local(), dm.catalogue().statement(QStringLiteral("product_delete"))),
+          m_insert(dm.local(), dm.catalogue().statement(QStringLiteral("product_insert"))) {
+        for (const auto& t : kTexts)
+            m_textPositions.push_back(m_insert.position(t.param));
+    }
+
+    // One transaction per page: a failure never leaves a product deleted, and the pages before stay.
+    int writePage(const JsonView& products) {
+        if (!products.isArray())
+            throw Error(QStringLiteral("The shop's answer is not a list of products."));
+        int written = 0;
+        inTransaction(m_dm.local(), [&] {
+            for (const JsonView p : products.elements()) {
+                try {
+                    write(p);
+                } catch (const Error& e) {
+                    const JsonView id = p.find("id");
+                    const bool named = id.isValid() && !id.isArray() && !id.isObject() && !id.isNull();
+                    throw Error((named ? QStringLiteral("Product %1")
+                                             .arg(QString::fromUtf8(id.utf8().toByteArray().left(40)))
+                                       : QStringLiteral("Product without an id")) +
+                                QStringLiteral(": ") + e.message());
+                }
+                ++written;
+            }
+        });
+        return written;
+    }
+
+private:
+    void write(const JsonView& p) {
+        const QByteArrayView id = requiredUtf8(p, "id");
+        for (std::size_t t = 0; t < std::size(kTexts); ++t)
+            m_insert.bindText(m_textPositions[t], requiredUtf8(p, kTexts[t].member));
+        m_insert.bindValue(m_created, m_dm.dateParameter(QString::fromUtf8(requiredUtf8(p, "date_created")),
+                                                         QStringLiteral("date_created")));
+        m_insert.bindValue(m_modified, m_dm.dateParameter(QString::fromUtf8(requiredUtf8(p, "date_modified")),
+                                                          QStringLiteral("date_modified")));
+        m_insert.bindValue(m_featured, flagValue(requiredUtf8(p, "featured")));
+        m_insert.bindValue(m_virtual, flagValue(requiredUtf8(p, "virtual")));
+        m_insert.bindValue(m_manageStock, flagValue(requiredUtf8(p, "manage_stock")));
+        const QByteArray categoryText = ProductSync::categoriesText(p);
+        m_insert.bindText(m_categories, categoryText);
+        m_remove.bindText(m_removeId, id);
+        m_remove.exec();
+        m_insert.exec();
+    }
+
+    struct Text {
+        const char* param;
+        const char* member;
+    };
+    static constexpr Text kTexts[] = {{"id", "id"},
+                                      {"Pname", "name"},
+                                      {"slug", "slug"},
+                                      {"permalink", "permalink"},
+                                      {"Ptype", "type"},
+                                      {"pstatus", "status"},
+                                      {"catalog_visibility", "catalog_visibility"},
+                                      {"pdescription", "description"},
+                                      {"short_description", "short_description"},
+                                      {"sku", "sku"},
+                                      {"price", "price"},
+                                      {"regular_price", "regular_price"},
+                                      {"sale_price", "sale_price"},
+                                      {"tax_status", "tax_status"},
+                                      {"tax_class", "tax_class"},
+                                      {"stock_quantity", "stock_quantity"},
+                                      {"stock_status", "stock_status"}};
+
+    const DataModule& m_dm;
+    PositionalStatement m_remove, m_insert;
+    std::vector<int> m_textPositions;
+    const int m_removeId = m_remove.position("s");
+    const int m_created = m_insert.position("date_created"), m_modified = m_insert.position("date_modified"),
+              m_featured = m_insert.position("featured"), m_virtual = m_insert.position("pvirtual"),
+              m_manageStock = m_insert.position("manage_stock"),
+              m_categories = m_insert.position("categories");
+};
+
 } // namespace
 
 ProductSync::ProductSync(DataModule& dm, ShopAccess shop) : m_dm(dm), m_shop(std::move(shop)) {}
@@ -34,6 +118,10 @@ QByteArray ProductSync::categoriesText(const JsonView& product) {
         for (const JsonView c : categories.elements())
             out.append(" ,").append(requiredUtf8(c, "name"));
     return out;
+}
+
+int ProductSync::storePage(const JsonView& products) {
+    return ProductWriter(m_dm).writePage(products);
 }
 
 QString ProductSync::modifiedAfter() const {
@@ -67,64 +155,21 @@ ProductSyncResult ProductSync::run(const SyncProgress& progress) {
     if (progress.setMaximum)
         progress.setMaximum(info.total);
 
-    const QSqlDatabase db = m_dm.local();
-    PositionalStatement remove(db, m_dm.catalogue().statement(QStringLiteral("product_delete")));
-    PositionalStatement insert(db, m_dm.catalogue().statement(QStringLiteral("product_insert")));
-    const int removeId = remove.position("s");
-    const struct {
-        const char* param;
-        const char* member;
-    } texts[] = {{"id", "id"},
-                 {"Pname", "name"},
-                 {"slug", "slug"},
-                 {"permalink", "permalink"},
-                 {"Ptype", "type"},
-                 {"pstatus", "status"},
-                 {"catalog_visibility", "catalog_visibility"},
-                 {"pdescription", "description"},
-                 {"short_description", "short_description"},
-                 {"sku", "sku"},
-                 {"price", "price"},
-                 {"regular_price", "regular_price"},
-                 {"sale_price", "sale_price"},
-                 {"tax_status", "tax_status"},
-                 {"tax_class", "tax_class"},
-                 {"stock_quantity", "stock_quantity"},
-                 {"stock_status", "stock_status"}};
-    std::vector<int> textPositions;
-    for (const auto& t : texts)
-        textPositions.push_back(insert.position(t.param));
-    const int created = insert.position("date_created"), modified = insert.position("date_modified"),
-              featured = insert.position("featured"), isVirtual = insert.position("pvirtual"),
-              manageStock = insert.position("manage_stock"), categories = insert.position("categories");
-
-    for (int page = 1; page <= result.pages; ++page) {
+    ProductWriter writer(m_dm);
+    // As for orders: an empty page ends the list whatever the count said, and full pages go on past it.
+    bool lastPageFull = false;
+    for (int page = 1;; ++page) {
+        if (page > result.pages) {
+            if (!lastPageFull)
+                break;
+            fetcher.more(page);
+        }
         const JsonDocument document = fetcher.page(page, progress.idle);
         const JsonView products = document.root();
-        int written = 0;
-        // One transaction per page: a failure never leaves a product deleted, and the pages before stay.
-        inTransaction(db, [&] {
-            for (const JsonView p : products.elements()) {
-                const QByteArrayView id = requiredUtf8(p, "id");
-                for (std::size_t t = 0; t < std::size(texts); ++t)
-                    insert.bindText(textPositions[t], requiredUtf8(p, texts[t].member));
-                insert.bindValue(created,
-                                 m_dm.dateParameter(QString::fromUtf8(requiredUtf8(p, "date_created")),
-                                                    QStringLiteral("date_created")));
-                insert.bindValue(modified,
-                                 m_dm.dateParameter(QString::fromUtf8(requiredUtf8(p, "date_modified")),
-                                                    QStringLiteral("date_modified")));
-                insert.bindValue(featured, flagValue(requiredUtf8(p, "featured")));
-                insert.bindValue(isVirtual, flagValue(requiredUtf8(p, "virtual")));
-                insert.bindValue(manageStock, flagValue(requiredUtf8(p, "manage_stock")));
-                const QByteArray categoryText = categoriesText(p);
-                insert.bindText(categories, categoryText);
-                remove.bindText(removeId, id);
-                remove.exec();
-                insert.exec();
-                ++written;
-            }
-        });
+        if (products.size() == 0)
+            break;
+        lastPageFull = products.size() >= kPageSize;
+        const int written = writer.writePage(products);
         result.products += written;
         if (progress.pageDone)
             progress.pageDone(products.size());
@@ -142,7 +187,8 @@ QList<ProductRow> ProductSync::storedProducts() const {
     const int sku = r.indexOf(QStringLiteral("sku")), name = r.indexOf(QStringLiteral("Pname")),
               stock = r.indexOf(QStringLiteral("stock_status")), price = r.indexOf(QStringLiteral("price")),
               visibility = r.indexOf(QStringLiteral("catalog_visibility")),
-              categories = r.indexOf(QStringLiteral("categories")), qty = r.indexOf(QStringLiteral("stock_quantity")),
+              categories = r.indexOf(QStringLiteral("categories")),
+              qty = r.indexOf(QStringLiteral("stock_quantity")),
               sale = r.indexOf(QStringLiteral("sale_price")), status = r.indexOf(QStringLiteral("pstatus"));
     while (q.next())
         rows.append({q.value(sku), q.value(name), q.value(stock), q.value(price), q.value(visibility),

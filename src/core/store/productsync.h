@@ -31,6 +31,10 @@ public:
     // The "modified_after" value, empty when no product is stored.
     QString modifiedAfter() const;
     ProductSyncResult run(const SyncProgress& progress);
+    // Writes one page of the shop's answer (a JSON array of products) as run() writes it, in one
+    // transaction; returns the number of products written. Raises Error as run() does; nothing of the page
+    // stays written then.
+    int storePage(const JsonView& products);
     // Every stored product in the database's order.
     QList<ProductRow> storedProducts() const;
 

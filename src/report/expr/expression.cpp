@@ -47,6 +47,7 @@ public:
     explicit Parser(const QString& s, int pos = 0) : m_s(s), m_pos(pos) {}
 
     std::shared_ptr<ExprNode> expression() {
+        const Nesting nesting(*this);
         auto left = term();
         for (;;) {
             skipSpaces();
@@ -107,6 +108,9 @@ private:
     }
 
     std::shared_ptr<ExprNode> unary() {
+        const Nesting nesting(*this);
+        if (++m_parts > kMaxParts)
+            throw QStringLiteral("the expression has more than %1 parts").arg(kMaxParts);
         skipSpaces();
         if (peek('-')) {
             ++m_pos;
@@ -237,8 +241,24 @@ private:
         unexpected();
     }
 
+    // Parsing, evaluating and freeing a tree all recurse over its depth: a template's expression is kept
+    // well within what the stack holds, whatever the file says.
+    static constexpr int kMaxDepth = 200; // two levels for each bracket or sign
+    static constexpr int kMaxParts = 2000;
+    struct Nesting {
+        explicit Nesting(Parser& p) : parser(p) {
+            if (++parser.m_depth > kMaxDepth)
+                throw QStringLiteral("the expression nests too deep (more than %1 brackets)")
+                    .arg(kMaxDepth / 2);
+        }
+        ~Nesting() { --parser.m_depth; }
+        Parser& parser;
+    };
+
     const QString& m_s;
     int m_pos;
+    int m_depth = 0;
+    int m_parts = 0;
 };
 
 } // namespace

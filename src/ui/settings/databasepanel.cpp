@@ -35,10 +35,13 @@ private:
 };
 
 namespace {
-QLabel* label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+QLabel* label(const QString& text, QWidget* parent) {
+    return new QLabel(text, parent);
+}
 } // namespace
 
-DatabasePanel::DatabasePanel(DataModule& dm, Prompter& prompter, std::function<bool()> wizardRun, QWidget* parent)
+DatabasePanel::DatabasePanel(DataModule& dm, Prompter& prompter, std::function<bool()> wizardRun,
+                             QWidget* parent)
     : QWidget(parent), m_dm(dm), m_prompter(prompter), m_wizardRun(std::move(wizardRun)) {
     setObjectName(QStringLiteral("Frame91"));
 
@@ -188,7 +191,9 @@ void DatabasePanel::setEngine(Engine engine) {
     applyRules();
 }
 
-Engine DatabasePanel::engine() const { return m_sqlite->isChecked() ? Engine::Sqlite : Engine::MsSql; }
+Engine DatabasePanel::engine() const {
+    return m_sqlite->isChecked() ? Engine::Sqlite : Engine::MsSql;
+}
 
 void DatabasePanel::applyRules() {
     const bool embedded = m_sqlite->isChecked();
@@ -230,23 +235,23 @@ ConnectionParams DatabasePanel::paramsFromFields() const {
 
 void DatabasePanel::testConnection() {
     const ConnectionParams p = paramsFromFields();
-    const ConnectionTestResult r =
-        quillerby::testConnection(m_dm, p, m_wizardRun && m_wizardRun(), [this](NoticeKind kind, const QString& text) {
-            switch (kind) {
-            case NoticeKind::Plain:
-                m_prompter.plain(text, this);
-                break;
-            case NoticeKind::Information:
-                m_prompter.information(text, this);
-                break;
-            case NoticeKind::Warning:
-                m_prompter.warning(text, this);
-                break;
-            case NoticeKind::Error:
-                m_prompter.error(text, this);
-                break;
-            }
-        });
+    const ConnectionTestResult r = quillerby::testConnection(m_dm, p, m_wizardRun && m_wizardRun(),
+                                                             [this](NoticeKind kind, const QString& text) {
+                                                                 switch (kind) {
+                                                                 case NoticeKind::Plain:
+                                                                     m_prompter.plain(text, this);
+                                                                     break;
+                                                                 case NoticeKind::Information:
+                                                                     m_prompter.information(text, this);
+                                                                     break;
+                                                                 case NoticeKind::Warning:
+                                                                     m_prompter.warning(text, this);
+                                                                     break;
+                                                                 case NoticeKind::Error:
+                                                                     m_prompter.error(text, this);
+                                                                     break;
+                                                                 }
+                                                             });
     if (r.saveEnabled)
         m_saveButton->setEnabled(true);
     m_correct = r.succeeded;
@@ -271,12 +276,16 @@ void DatabasePanel::refresh() {
     p.password = m_password->text();
     p.customerAccount = m_customerAccount->text();
     p.customerChildAccount = m_childAccount->text();
+    QStringList problems;
     try {
-        m_dm.loadConnectionParams(p);
+        m_dm.loadConnectionParams(p, &problems);
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
         return;
     }
+    // A hand edit gone wrong: say what, and show what could be read so that Save mends it.
+    if (!problems.isEmpty())
+        m_prompter.warning(configProblemText(m_dm.configFile(), problems), this);
     if (m_dm.configExists())
         (p.engine == Engine::Sqlite ? m_sqlite : m_mssql)->setChecked(true);
     m_file->setText(p.databaseFile);
@@ -312,10 +321,11 @@ void DatabasePanel::browseForMore() {
             if (isVisible() && m_server->count() > 0)
                 m_server->showPopup();
         } catch (...) {
-            m_prompter.error(tr("A connection to the database server could not be established.\rPlease make sure "
-                                "that there is a copy of SQL Server installed, and \rthat the database connection "
-                                "settings are correct."),
-                             this);
+            m_prompter.error(
+                tr("A connection to the database server could not be established.\rPlease make sure "
+                   "that there is a copy of SQL Server installed, and \rthat the database connection "
+                   "settings are correct."),
+                this);
         }
         m_busy->stop();
         done->deleteLater();

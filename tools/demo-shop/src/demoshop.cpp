@@ -225,6 +225,7 @@ public:
     QHash<QString, int> failures;
     QHash<QString, int> failureTimes; // requests a failure still answers; absent: all
     QSet<QString> malformed;
+    std::function<void(const RecordedRequest&, TamperedAnswer&)> tamper;
     std::atomic<int> delayMs{0};
     QHash<QByteArray, qint64> nonces; // consumer key + "\n" + nonce -> timestamp
     QTcpServer* server = nullptr;
@@ -334,6 +335,17 @@ HttpResponse DemoShop::Private::handle(const HttpRequest& request) {
     seen.headers = request.headers;
     seen.body = request.body;
     seen.tls = request.tls;
+    if (const auto tamperWith = tamper) {
+        lock.unlock();
+        TamperedAnswer answer{response.status, response.headers, response.body, -1, false};
+        tamperWith(seen, answer);
+        response.status = answer.status;
+        response.headers = answer.headers;
+        response.body = answer.body;
+        response.cutBodyAt = answer.cutBodyAt;
+        response.stallAfterHeaders = answer.stallAfterHeaders;
+        lock.relock();
+    }
     seen.status = response.status;
     requests.append(std::move(seen));
     return response;
@@ -1017,6 +1029,25 @@ void DemoShop::clearFailures() {
     QMutexLocker lock(&d->mutex);
     d->failures.clear();
     d->failureTimes.clear();
+}
+
+void DemoShop::setTamper(std::function<void(const RecordedRequest&, TamperedAnswer&)> tamper) {
+    QMutexLocker lock(&d->mutex);
+    d->tamper = std::move(tamper);
+}
+
+QByteArray TamperedAnswer::header(const char* name) const {
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return {};
+}
+
+void TamperedAnswer::setHeader(const QByteArray& name, const QByteArray& value) {
+    headers.removeIf([&](const QPair<QByteArray, QByteArray>& h) {
+        return h.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    headers.append(qMakePair(name, value));
 }
 
 void DemoShop::setMalformed(const QString& path, bool malformed) {

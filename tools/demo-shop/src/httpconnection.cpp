@@ -230,6 +230,19 @@ void HttpConnection::send(const QByteArray& method, HttpResponse response, bool 
     head += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     head += "\r\n";
     m_socket->write(head);
+    if (response.stallAfterHeaders) {
+        // A shop that hangs after its headers: the connection stays open and nothing follows.
+        m_closing = true;
+        return;
+    }
+    if (response.cutBodyAt >= 0) {
+        // A connection that breaks off in the middle of the body.
+        m_socket->write(response.body.left(response.cutBodyAt));
+        m_socket->flush();
+        m_closing = true;
+        m_socket->disconnectFromHost();
+        return;
+    }
     if (method != "HEAD")
         m_socket->write(response.body);
     if (close) {

@@ -33,6 +33,8 @@ struct HttpResponse {
     HeaderList headers; // besides Content-Length, Connection and Date
     QByteArray body;
     bool close = false;
+    qsizetype cutBodyAt = -1;       // >= 0: only that much of the body goes out, then the connection closes
+    bool stallAfterHeaders = false; // the head goes out, then nothing more on this connection
 
     void addHeader(const QByteArray& name, const QByteArray& value) {
         headers.append(qMakePair(name, value));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -59,6 +60,21 @@ struct RecordedRequest {
     QByteArray header(const char* name) const;     // first match, case-insensitive; empty when absent
     QString queryValue(const QString& name) const; // last match; empty when absent
     bool hasQuery(const QString& name) const;
+};
+
+// An answer about to go out, for a test to change at will (DemoShop::setTamper): a lying header, a body
+// that is not what it claims, a connection that breaks off or hangs.
+struct TamperedAnswer {
+    int status = 200;
+    QList<QPair<QByteArray, QByteArray>> headers; // besides Content-Length, Connection and Date
+    QByteArray body;
+    qsizetype cutBodyAt = -1;       // >= 0: only this many bytes of the body are sent (Content-Length still
+                                    // announces all of it), then the connection closes
+    bool stallAfterHeaders = false; // the status line and headers are sent, then nothing; the connection
+                                    // stays open until the client gives up
+
+    QByteArray header(const char* name) const; // first match, case-insensitive; empty when absent
+    void setHeader(const QByteArray& name, const QByteArray& value); // replaces every header of that name
 };
 
 // A body received on the relay's POST /api/getcred.
@@ -111,6 +127,9 @@ public:
     void setMalformed(const QString& path, bool malformed = true);
     void setDelay(int milliseconds);
     void setCredentials(const QString& key, const QString& secret);
+    // Calls `tamper` for every answer, after the failures above were applied, on the shop's thread and
+    // without the shop's lock held (it may call the shop). An empty function removes it.
+    void setTamper(std::function<void(const RecordedRequest& request, TamperedAnswer& answer)> tamper);
 
     class Private;
 
