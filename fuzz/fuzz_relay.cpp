@@ -2,7 +2,6 @@
 // three tax switches: any answer is written or refused with Error, never anything else.
 #include "fuzzdatabase.h"
 #include "orders/orderretrieval.h"
-#include "store/json.h"
 
 using namespace quillerby;
 
@@ -12,15 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     static const char* const modes[] = {"yes", "no", ""};
     home.dm.settings().programWillProcessTax = QLatin1String(modes[data[0] % 3]);
-    JsonValue answer;
-    try {
-        answer = parseJson(QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
-    } catch (const Error&) {
-        return 0;
-    }
     OrderRetrieval retrieval(home.dm, ShopAccess{}, QString());
     try {
-        retrieval.store(answer, {});
+        retrieval.store(QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)), {});
     } catch (const Error&) {
     }
     home.clear({"copyfromexcel", "copyitems", "OrderProductsTaxes"});
