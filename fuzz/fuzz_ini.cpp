@@ -1,5 +1,6 @@
 // config.ini as a user may have edited it: read, written back and read again, and read as the connection
 // settings. Writing back keeps every line and every value.
+#include "config/configcheck.h"
 #include "config/connectionconfig.h"
 #include "config/inifile.h"
 #include "fuzzhome.h"

@@ -1,4 +1,5 @@
 #include "common/error.h"
+#include "config/configcheck.h"
 #include "config/connectionconfig.h"
 #include "config/datamodule.h"
 #include "config/inifile.h"

@@ -77,6 +77,8 @@ private slots:
                 list == u"orders" ? "Order 5039: \"12,50 SAR\" is not a valid number (price)."
                                   : "Product 5039: \"maybe\" is not true or false.");
             row("list where text is expected", "5039: ");
+            if (list == u"orders")
+                row("amount that is not finite", "Order 5039: \"inf\" is not a valid number (price).");
             row("more pages announced than there are", "");
             row("fewer pages announced than there are", "");
             row("the same record on two pages", "");
@@ -151,6 +153,11 @@ private slots:
                     QJsonArray{lineItem("A", QStringLiteral("12,50 SAR"), "1.00"), lineItem("B", 2, "2.00")};
             else
                 changed["featured"] = "maybe";
+            putRecord(changed);
+        } else if (fault == u"amount that is not finite") {
+            QJsonObject changed = intact;
+            changed["line_items"] =
+                QJsonArray{lineItem("A", QStringLiteral("inf"), "1.00"), lineItem("B", 2, "2.00")};
             putRecord(changed);
         } else if (fault == u"list where text is expected") {
             QJsonObject changed = intact;

@@ -1,5 +1,7 @@
 #include "config/connectionconfig.h"
 
+#include "config/configcheck.h"
+
 #include "common/error.h"
 #include "config/inifile.h"
 
@@ -97,7 +99,11 @@ QString encodePassword(const QString& password) {
     return QString::fromLatin1(password.toUtf8().toBase64());
 }
 
-std::optional<QString> decodePassword(const QString& stored) {
+QString decodePassword(const QString& stored) {
+    return decodeStoredPassword(stored).value_or(QString());
+}
+
+std::optional<QString> decodeStoredPassword(const QString& stored) {
     const QString text = stored.trimmed();
     // Latin-1 would turn other characters into bytes the decoder might accept.
     for (const QChar c : text)
@@ -124,6 +130,10 @@ QString configProblemText(const QString& configFile, const QStringList& problems
     return text;
 }
 
+void loadConnectionParams(const QString& configFile, ConnectionParams& params) {
+    loadConnectionParams(configFile, params, nullptr);
+}
+
 void loadConnectionParams(const QString& configFile, ConnectionParams& p, QStringList* problems) {
     const IniFile ini = IniFile::load(configFile);
     QStringList found;
@@ -143,7 +153,7 @@ void loadConnectionParams(const QString& configFile, ConnectionParams& p, QStrin
     }
     if (p.windowsAuth == 1) {
         p.username = readText(ini, QStringLiteral("Username"));
-        const auto password = decodePassword(readText(ini, QStringLiteral("Password")));
+        const auto password = decodeStoredPassword(readText(ini, QStringLiteral("Password")));
         if (!password)
             found << QStringLiteral("Password is not a password as the program writes it (Base64 text of "
                                     "UTF-8 bytes).");

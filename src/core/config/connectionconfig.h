@@ -2,9 +2,6 @@
 
 #include <QString>
 
-#include <QStringList>
-#include <optional>
-
 namespace quillerby {
 
 enum class Engine { Sqlite, MsSql };
@@ -47,11 +44,11 @@ struct ConnectionParams {
     QString localDatabase;
 
     // Optional keys of the shop and network layer (read only; the user adds them by hand).
-    QString relayUrl; // empty = the built-in relay
+    QString relayUrl;                // empty = the built-in relay
     bool acceptUntrustedCertificates = false;
-    QString trustedCertificates; // PEM file of certificates trusted besides the system's; empty = none
+    QString trustedCertificates;     // PEM file of certificates trusted besides the system's; empty = none
     int requestTimeoutSeconds = 60;
-    QString serverBrowseAddress; // SQL Server Browser target; empty = broadcast
+    QString serverBrowseAddress;     // SQL Server Browser target; empty = broadcast
 };
 
 QString defaultOdbcDriver();
@@ -62,21 +59,13 @@ QString localDatabaseName(const ConnectionParams& params);
 
 // Reads config.ini. Outputs whose keys are governed by a flag that says "not stored" keep the values the
 // caller passed in. A missing file reads as all keys absent. Raises Error when the file cannot be read.
-// A hand edit gone wrong (a line that is no key=value pair, an unknown Engine, a Password that is not
-// Base64) is a problem: with `problems` given, each is added there as a sentence and the rest is read as
-// well as it can be (an unknown engine reads as SQL Server, a bad password as empty); without, the first
-// problems raise Error (configProblemText()) after everything was read.
-void loadConnectionParams(const QString& configFile, ConnectionParams& params,
-                          QStringList* problems = nullptr);
-// The message for problems of config.ini: the file, each problem on a line, and that nothing was changed.
-QString configProblemText(const QString& configFile, const QStringList& problems);
+void loadConnectionParams(const QString& configFile, ConnectionParams& params);
 
 // Creates the folder (with parents) and writes the keys in their fixed order; keys it does not write keep
 // what the file held. Raises Error when the folder or the file cannot be written.
 void saveConnectionParams(const QString& appDataFolder, const ConnectionParams& params);
 
 QString encodePassword(const QString& password);
-// nullopt when `stored` is not Base64 text (standard alphabet, with its "=" padding) of UTF-8 bytes.
-std::optional<QString> decodePassword(const QString& stored);
+QString decodePassword(const QString& stored);
 
 } // namespace quillerby

@@ -3,6 +3,7 @@
 #include "common/amounts.h"
 #include "common/error.h"
 #include "common/isodate.h"
+#include "config/configcheck.h"
 #include "db/sqlitefunctions.h"
 
 #include <QAtomicInt>
@@ -46,15 +47,17 @@ bool DataModule::configExists() const {
     return QFileInfo::exists(configFile());
 }
 
-void DataModule::loadConnectionParams(ConnectionParams& params, QStringList* problems) const {
-    quillerby::loadConnectionParams(configFile(), params, problems);
+void DataModule::loadConnectionParams(ConnectionParams& params) const {
+    quillerby::loadConnectionParams(configFile(), params);
 }
 
 ConnectionParams DataModule::storedParamsOrDefaults() const {
     ConnectionParams p;
     try {
+        // Read as well as it can be despite hand-edit problems: they are reported at start-up and in the
+        // settings window.
         QStringList reportedElsewhere;
-        loadConnectionParams(p, &reportedElsewhere);
+        quillerby::loadConnectionParams(configFile(), p, &reportedElsewhere);
     } catch (const Error&) {
         p = ConnectionParams();
     }

@@ -27,12 +27,10 @@ public:
     QString configFile() const { return m_paths.configFile(); }
     bool configExists() const;
 
-    // See quillerby::loadConnectionParams (problems of a hand-edited file).
-    void loadConnectionParams(ConnectionParams& params, QStringList* problems = nullptr) const;
+    void loadConnectionParams(ConnectionParams& params) const;
     void saveConnectionParams(const ConnectionParams& params) const;
-    // What the configuration file holds now, read as well as it can be despite hand-edit problems; the
-    // defaults when it is missing or cannot be read (for the optional keys a window or worker needs, where an
-    // unreadable file is reported elsewhere).
+    // What the configuration file holds now; the defaults when it is missing or cannot be read (for the
+    // optional keys a window or worker needs, where an unreadable file is reported elsewhere).
     ConnectionParams storedParamsOrDefaults() const;
 
     // The parameters the connections were last built from.

@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
+
 namespace quillerby {
 
 namespace {
@@ -31,7 +33,8 @@ public:
         const QString text = QString::fromUtf8(shopText);
         bool ok = false;
         const double value = text.trimmed().toDouble(&ok); // the shop writes "." decimals
-        if (!ok)
+        // "inf" and "nan" convert too, and would be stored as "INF" and "NAN", which no sum can read.
+        if (!ok || !std::isfinite(value))
             throw Error(
                 QStringLiteral("\"%1\" is not a valid number (%2).").arg(text, QLatin1String(member)));
         QByteArray stored = m_dm.formatStoredAmount(value).toUtf8();

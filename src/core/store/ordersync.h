@@ -11,10 +11,10 @@ class DataModule;
 
 // What a synchronisation reports while it runs (all called on the caller's thread).
 struct SyncProgress {
-    std::function<void()> step;          // one progress step
-    std::function<void(int)> setMaximum; // the number of items the shop reports
-    std::function<void()> idle;          // while waiting for the shop: keep the screen alive
-    std::function<void(int)> pageDone;   // a page was written, with its number of items
+    std::function<void()> step;            // one progress step
+    std::function<void(int)> setMaximum;   // the number of items the shop reports
+    std::function<void()> idle;            // while waiting for the shop: keep the screen alive
+    std::function<void(int)> pageDone;     // a page was written, with its number of items
     // A text for the progress display while the shop makes us wait ("The shop is busy (503 Service
     // Unavailable); trying again in 2 seconds (try 2 of 5)."); an empty text when the wait is over.
     std::function<void(const QString&)> notice;
@@ -32,7 +32,7 @@ struct OrderSyncResult {
     int ordersReported = 0;
     int added = 0;
     int statusChanges = 0;
-    int removed = 0; // stored orders that went back to "processing"
+    int removed = 0;       // stored orders that went back to "processing"
     int items = 0;
 };
 

@@ -111,14 +111,12 @@ private:
     // The wait is told to the caller and ends early when the fetcher is destroyed.
     bool waitBeforeRetry(const RetryWait& wait) {
         QMutexLocker lock(&m_state->mutex);
-        m_state->notice = wait.text;
-        ++m_state->noticeSerial;
+        m_state->notices.append(wait.text);
         m_state->changed.wakeAll();
         QDeadlineTimer deadline(wait.milliseconds);
         while (!m_state->stop && !deadline.hasExpired())
             m_state->changed.wait(&m_state->mutex, deadline);
-        m_state->notice.clear();
-        ++m_state->noticeSerial;
+        m_state->notices.append(QString());
         m_state->changed.wakeAll();
         return !m_state->stop;
     }
@@ -153,9 +151,9 @@ void PageFetcher::setNotice(std::function<void(const QString&)> notice) {
 void PageFetcher::waitFor(const std::function<bool()>& ready, const std::function<void()>& idle) {
     QMutexLocker lock(&m_state->mutex);
     for (;;) {
-        if (m_state->noticeSerial != m_noticeSeen) {
-            m_noticeSeen = m_state->noticeSerial;
-            const QString text = m_state->notice;
+        // Every change in order: a caller busy writing a page while a whole wait went by still shows it.
+        if (!m_state->notices.isEmpty()) {
+            const QString text = m_state->notices.takeFirst();
             if (m_notice) {
                 lock.unlock();
                 m_notice(text);

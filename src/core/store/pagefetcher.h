@@ -4,6 +4,7 @@
 #include "store/shopclient.h"
 
 #include <QMutex>
+#include <QStringList>
 #include <QThread>
 #include <QWaitCondition>
 #include <functional>
@@ -62,15 +63,13 @@ private:
         int consumed = 0;
         int wanted = 0; // the last page to download
         int requests = 0;
-        QString notice;       // the wait before a retry, while it lasts
-        int noticeSerial = 0; // counts changes of `notice`
+        QStringList notices; // waits before a retry and their ends (empty texts), not yet told
     };
     void waitFor(const std::function<bool()>& ready, const std::function<void()>& idle);
 
     std::shared_ptr<State> m_state;
     std::unique_ptr<QThread> m_thread;
     std::function<void(const QString&)> m_notice;
-    int m_noticeSeen = 0;
 };
 
 } // namespace quillerby

@@ -1,6 +1,7 @@
 #include "settings/databasepanel.h"
 
 #include "common/error.h"
+#include "config/configcheck.h"
 #include "config/datamodule.h"
 #include "db/databasesetup.h"
 #include "db/serverdiscovery.h"
@@ -278,7 +279,7 @@ void DatabasePanel::refresh() {
     p.customerChildAccount = m_childAccount->text();
     QStringList problems;
     try {
-        m_dm.loadConnectionParams(p, &problems);
+        loadConnectionParams(m_dm.configFile(), p, &problems);
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
         return;
