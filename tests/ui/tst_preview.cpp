@@ -286,7 +286,17 @@ private slots:
         bool firstPageShownBeforeSecondCall = false;
         QSignalSpy finished(preview.get(), &PreviewWindow::layoutFinished);
         QSignalSpy grew(preview.get(), &PreviewWindow::pagesChanged);
+        int staleCalls = 0;
+        // A feed replaced at once is never called, and the new one runs alone.
+        preview->feed([&](report::PreparedDocument&) {
+            ++staleCalls;
+            return false;
+        });
         preview->feed([&](report::PreparedDocument& more) {
+            if (calls >= 3) {
+                ++staleCalls;
+                return false;
+            }
             if (calls == 1)
                 firstPageShownBeforeSecondCall =
                     child<QWidget>(preview.get(), "PageCanvas")->property("page") == 0 &&
@@ -299,6 +309,9 @@ private slots:
         preview->exportToPdf(); // asks nothing while laying out, says why
         QCOMPARE(prompter.texts(), QStringList{QStringLiteral("The report is still being prepared")});
         QVERIFY(finished.wait(5000));
+        QTest::qWait(50);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(staleCalls, 0);
         QVERIFY(firstPageShownBeforeSecondCall);
         QCOMPARE(preview->document(), source);
         QVERIFY(grew.size() >= 2);

@@ -298,11 +298,20 @@ void PreviewWindow::appendPage(int index, const report::PreparedPage& page) {
 void PreviewWindow::feed(PageFeed feed) {
     stopWorker();
     m_feed = std::move(feed);
+    ++m_feedGeneration;
     m_layingOut = true;
     m_page = 0;
     setDocument({});
     // The first slice runs once the window has had a chance to show itself.
-    QTimer::singleShot(0, this, &PreviewWindow::feedSlice);
+    scheduleSlice();
+}
+
+void PreviewWindow::scheduleSlice() {
+    // A slice scheduled for an earlier feed finds another generation and does nothing.
+    QTimer::singleShot(0, this, [this, generation = m_feedGeneration] {
+        if (generation == m_feedGeneration)
+            feedSlice();
+    });
 }
 
 void PreviewWindow::feedSlice() {
@@ -328,7 +337,7 @@ void PreviewWindow::feedSlice() {
         emit pagesChanged(pageCount());
     }
     if (more)
-        QTimer::singleShot(0, this, &PreviewWindow::feedSlice);
+        scheduleSlice();
     else
         finishLayout();
 }

@@ -110,6 +110,7 @@ private:
     void setDocument(report::PreparedDocument doc);
     void appendPage(int index, const report::PreparedPage& page);
     void feedSlice();
+    void scheduleSlice();
     void finishLayout();
     void failLayout(const QString& message);
     void stopWorker();
@@ -126,6 +127,7 @@ private:
     QString m_findText;
     QPair<int, int> m_hit{-1, -1};
     PageFeed m_feed;
+    int m_feedGeneration = 0;
     bool m_layingOut = false;
     QThread* m_worker = nullptr;
     std::shared_ptr<std::atomic<bool>> m_cancel;
