@@ -2,14 +2,14 @@
 # Benchmarks: synchronisation and retrieval against the demo shop on 127.0.0.1, and invoices. Never part
 # of `make test`.
 #   bash bench/run.sh [BUILD_DIR]        (RUNS=3 by default; DELAYED=0 skips the 200 ms runs)
-#   SECTIONS=invoices bash bench/run.sh  (any of sync,retrieval,invoices; all by default)
+#   SECTIONS=invoices bash bench/run.sh  (any of sync,retrieval,invoices,dashboard; all by default)
 # Every figure is a whole process: wall time, CPU time (user + system) and peak resident memory.
 set -euo pipefail
 BUILD_DIR=${1:-build}
 BIN="$(cd "$BUILD_DIR/bin" && pwd)"
 RUNS=${RUNS:-3}
 DELAYED=${DELAYED:-1}
-SECTIONS=${SECTIONS:-sync,retrieval,invoices}
+SECTIONS=${SECTIONS:-sync,retrieval,invoices,dashboard}
 section() { [[ ",$SECTIONS," == *",$1,"* ]]; }
 ORDERS=${ORDERS:-20000}
 PRODUCTS=${PRODUCTS:-2000}
@@ -59,6 +59,16 @@ report() { # NAME LABEL
   printf '%-44s wall %7.2f s   cpu %7.2f s   peak %6.1f MB\n' "$2" "$wall" "$cpu" "$(echo "$rss / 1024" | bc -l)"
   eval "W_$1=$wall"
   eval "C_$1=$cpu"
+}
+
+# The statistics window on 200,000 orders, 600,000 lines and 50,000 customers written straight into a new
+# embedded database: each statement, then the window's first showing (created, shown, wholly painted).
+dashboard() {
+  local home="$work/dashboard"
+  "$BIN/quillerby-bench-db" --home "$home" --orders "${DASH_ORDERS:-200000}" --customers "${DASH_CUSTOMERS:-50000}" --seed 7
+  for _ in $(seq 1 "$RUNS"); do
+    QT_QPA_PLATFORM=offscreen "$BIN/quillerby-bench-dashboard" --home "$home" 2> /dev/null
+  done
 }
 
 : > "$work/results"
@@ -166,4 +176,7 @@ if section invoices; then
   report p "(p) $INVOICES invoices into one PDF"
   printf '%-44s %s ms (budget 300 ms)\n' "(q) preview: page 1 painted after" "$(printf "$PREVIEW_MS" | grep . | median)"
   echo "    last run: $LAYOUT_LINE"
+fi
+if section dashboard; then
+  dashboard
 fi

@@ -250,6 +250,14 @@ CREATE INDEX IF NOT EXISTS IX_Orders000_Post_date ON Orders000 (Post_date);
 CREATE INDEX IF NOT EXISTS IX_orderitems_order_id ON orderitems (order_id);
 CREATE INDEX IF NOT EXISTS IX_Products000_id ON Products000 (id);
 CREATE INDEX IF NOT EXISTS IX_Products000_date_modified ON Products000 (date_modified);
+-- The statistics window reads years of orders: each panel's columns in an index of their own, led by what
+-- it groups by, so that its statement reads the index in order instead of sorting the whole table.
+CREATE INDEX IF NOT EXISTS IX_Orders000_Status_Mobile ON Orders000 (Status, Mobile, Post_date, Order_total, _billing_first_name);
+CREATE INDEX IF NOT EXISTS IX_Orders000_Status_Totals ON Orders000 (Status, Post_date, Order_total, Order_shipping, Order_id);
+CREATE INDEX IF NOT EXISTS IX_Orders000_City ON Orders000 (_billing_city, Post_date, Order_total);
+CREATE INDEX IF NOT EXISTS IX_Orders000_Device ON Orders000 (Customer_user_agent, Post_date, Order_id);
+CREATE INDEX IF NOT EXISTS IX_Orders000_Payment ON Orders000 (Status, Payment_method, Post_date, Order_id);
+CREATE INDEX IF NOT EXISTS IX_orderitems_item ON orderitems (item_name, sku, order_id, qty);
 
 -- name: month_totals_view_exists
 SELECT COUNT(*) AS present FROM sqlite_master WHERE type = 'view' AND name = 'OrderTotalsByMonthYear1' COLLATE NOCASE

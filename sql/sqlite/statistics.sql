@@ -8,11 +8,12 @@ where (:all = 1 or (post_date >= :from and post_date < :to))
 -- name: statistics_monthly_sales
 -- One row per year and month with completed orders: the month-totals view's figures before they are
 -- turned into one column per year.
-select cast(strftime('%Y', post_date) as integer) as year, cast(strftime('%m', post_date) as integer) as month,
+-- Dates are stored as "YYYY-MM-DD HH:MM:SS" text, so year and month are read from their places.
+select cast(substr(post_date, 1, 4) as integer) as year, cast(substr(post_date, 6, 2) as integer) as month,
        sum(qv_amount(order_total)) as total, sum(qv_amount(order_shipping)) as shipping
 from orders000
 where status = 'completed' and post_date is not null and (:all = 1 or (post_date >= :from and post_date < :to))
-group by cast(strftime('%Y', post_date) as integer), cast(strftime('%m', post_date) as integer)
+group by substr(post_date, 1, 7)
 order by year, month
 
 -- name: statistics_sales_by_city
@@ -22,9 +23,11 @@ where (:all = 1 or (post_date >= :from and post_date < :to))
 group by [_billing_city] order by [orders total by city] desc, [_billing_city]
 
 -- name: statistics_top_products
+-- "+order_id": the lines are read in item order from their own index and each looked up in the list of
+-- completed orders, rather than found order by order and sorted afterwards.
 select sum(qv_amount(qty)) as QTY, [item_name] as Item, sku
 from orderitems
-where order_id in (select order_id from orders000
+where +order_id in (select order_id from orders000
                    where status = 'completed' and (:all = 1 or (post_date >= :from and post_date < :to)))
 group by [item_name], sku order by QTY desc, Item, sku
 
@@ -41,42 +44,47 @@ where status = 'completed' and (:all = 1 or (post_date >= :from and post_date < 
 group by [payment_method] order by [orders number] desc, [payment_method]
 
 -- name: statistics_returning_customers
--- The ReturnCustomer view over the period's completed orders; more than one order each.
-with completed as (
-    select mobile, post_date, order_total, _billing_first_name from orders000
-    where status = 'completed' and (:all = 1 or (post_date >= :from and post_date < :to))
-), last_orders as (
-    select mobile, max(post_date) as last_order_date from completed group by mobile
+-- The ReturnCustomer view over the period's completed orders; more than one order each. Each customer is
+-- summed in one pass and the name looked up for the last order only (a join of the orders with their
+-- customers' last dates would compare every order with every customer here).
+with customers as (
+    select mobile, count(*) as num_orders, sum(qv_amount(order_total)) as total_orders,
+           max(post_date) as last_order_date
+    from orders000
+    where status = 'completed' and mobile is not null and (:all = 1 or (post_date >= :from and post_date < :to))
+    group by mobile
+    having count(*) > 1
 )
-select o.mobile as mobile, count(*) as num_orders, sum(qv_amount(o.order_total)) as total_orders,
-       l.last_order_date as last_order_date,
-       max(case when o.post_date = l.last_order_date then o._billing_first_name end) as last_order_customer_name
-from completed o join last_orders l on o.mobile = l.mobile
-group by o.mobile, l.last_order_date
-having count(*) > 1
-order by num_orders desc, total_orders desc, mobile
+select c.mobile as mobile, c.num_orders, c.total_orders, c.last_order_date,
+       (select max(o._billing_first_name) from orders000 o
+        where o.mobile = c.mobile and o.status = 'completed' and o.post_date = c.last_order_date)
+           as last_order_customer_name
+from customers c
+order by c.num_orders desc, c.total_orders desc, c.mobile
 
 -- name: statistics_lapsed_customers
 -- The 12 biggest spenders among the customers whose last completed order lies more than 45 days before
 -- now, time of day included; the days are calendar-day boundaries, as DATEDIFF(day, ...) counts them.
-with completed as (
-    select mobile, post_date, order_total, _billing_first_name from orders000
-    where status = 'completed' and (:all = 1 or (post_date >= :from and post_date < :to))
-), last_orders as (
-    select mobile, max(post_date) as last_order_date from completed group by mobile
-), customers as (
-    select o.mobile as mobile, count(*) as num_orders, sum(qv_amount(o.order_total)) as total_orders,
-           l.last_order_date as last_order_date,
-           max(case when o.post_date = l.last_order_date then o._billing_first_name end) as last_order_customer_name
-    from completed o join last_orders l on o.mobile = l.mobile
-    where l.last_order_date < datetime('now', 'localtime', '-45 days')
-    group by o.mobile, l.last_order_date
+with customers as (
+    select mobile, count(*) as num_orders, sum(qv_amount(order_total)) as total_orders,
+           max(post_date) as last_order_date
+    from orders000
+    where status = 'completed' and mobile is not null and (:all = 1 or (post_date >= :from and post_date < :to))
+    group by mobile
+), lapsed as (
+    select * from customers
+    where last_order_date < datetime('now', 'localtime', '-45 days')
+    order by total_orders desc, mobile limit 12
 )
-select 'Since ' || cast(julianday(date('now', 'localtime')) - julianday(date(last_order_date)) as integer) || ' Days'
+select 'Since ' || cast(julianday(date('now', 'localtime')) - julianday(date(l.last_order_date)) as integer) || ' Days'
            as days_since_last_order,
-       num_orders, last_order_customer_name, mobile, total_orders
-from customers
-order by total_orders desc, mobile limit 12
+       l.num_orders,
+       (select max(o._billing_first_name) from orders000 o
+        where o.mobile = l.mobile and o.status = 'completed' and o.post_date = l.last_order_date)
+           as last_order_customer_name,
+       l.mobile, l.total_orders
+from lapsed l
+order by l.total_orders desc, l.mobile
 
 -- name: statistics_status_summary
 select count(*) as Orders_no, status, sum(qv_amount(order_total)) as Total from orders000

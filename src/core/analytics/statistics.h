@@ -8,7 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
+
 namespace quillerby {
+
+class DataModule;
 
 // The period the statistics window looks at: every order, or the orders with from <= post_date < to
 // (local date-times, as the shop's dates are stored).
@@ -77,6 +81,9 @@ public:
     QList<LabelValue> salesByCity(const DateRange& range) const;
     // Every item sold in completed orders, largest quantity first.
     QList<TopProduct> topProducts(const DateRange& range) const;
+    // The same on a connection of its own on another thread, so that the longest statement runs beside the
+    // others. get() gives the rows or raises its Error. `dm` must outlive the result.
+    static std::future<QList<TopProduct>> topProductsInBackground(const DataModule& dm, const DateRange& range);
     // The ten devices with the most orders.
     QList<LabelValue> topDevices(const DateRange& range) const;
     // Completed orders per payment method, most first.

@@ -367,13 +367,14 @@ QString StatisticsWindow::plainNumber(double v) const {
 
 void StatisticsWindow::load() {
     try {
+        auto products = StatisticsQueries::topProductsInBackground(m_dm, m_range);
         const int orders = m_queries.orderCount(m_range);
         if (orders > 0) {
             m_hasOrders = true;
             enableDetailButtons();
         }
         m_monthly->setSales(orders > 0 ? m_queries.monthlySales(m_range) : MonthlySales{});
-        fillCharts();
+        fillCharts(products);
         fillCustomers();
         fillLapsed();
         refreshStatusFigures();
@@ -389,25 +390,26 @@ void StatisticsWindow::enableDetailButtons() {
 
 void StatisticsWindow::refreshLists() {
     try {
+        auto products = StatisticsQueries::topProductsInBackground(m_dm, m_range);
         fillCustomers();
-        fillCharts();
+        fillCharts(products);
         fillLapsed();
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
     }
 }
 
-void StatisticsWindow::fillCharts() {
+void StatisticsWindow::fillCharts(std::future<QList<TopProduct>>& products) {
     QList<Pie3DWidget::Slice> cities;
     for (const LabelValue& v : m_queries.salesByCity(m_range))
         cities.append({v.label, v.value});
     m_cities->setSlices(cities);
-    fillTopProducts(m_queries.topProducts(m_range));
     QList<Pie3DWidget::Slice> devices;
     for (const LabelValue& v : m_queries.topDevices(m_range))
         devices.append({v.label, v.value});
     m_devices->setSlices(devices);
     fillPayments(m_queries.paymentMethods(m_range));
+    fillTopProducts(products.get());
 }
 
 void StatisticsWindow::fillTopProducts(const QList<TopProduct>& rows) {

@@ -67,7 +67,8 @@ private:
     QWidget* buildRangeBar();
     void periodChosen();
     void load();
-    void fillCharts();
+    // `products`: the top products, read beside the other statements.
+    void fillCharts(std::future<QList<TopProduct>>& products);
     void fillCustomers();
     void fillLapsed();
     void fillTopProducts(const QList<TopProduct>& rows);

@@ -1,0 +1,202 @@
+#include "analytics/monthlysaleschart.h"
+#include "analytics/statisticswindow.h"
+#include "support/orderhistory.h"
+#include "support/scriptedprompter.h"
+#include "widgets/pie3dwidget.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace quillerby;
+using namespace quillerby::testing;
+
+namespace {
+
+QString label(QWidget& w, const char* name) {
+    return w.findChild<QLabel*>(QLatin1String(name))->text();
+}
+QTreeWidget* list(QWidget& w, const char* name) {
+    return w.findChild<QTreeWidget*>(QLatin1String(name));
+}
+bool enabled(QWidget& w, const char* name) {
+    return w.findChild<QPushButton*>(QLatin1String(name))->isEnabled();
+}
+
+} // namespace
+
+class TestStatisticsWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void withoutConfigurationNothingIsRead() {
+        OrderHistory f; // no set-up: no configuration file, no connection
+        ScriptedPrompter prompter;
+        StatisticsWindow w(f.dm, prompter, QStringLiteral("cs"));
+        QVERIFY(prompter.shown.isEmpty());
+        QCOMPARE(w.objectName(), QStringLiteral("Form1"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("General Static"));
+        QCOMPARE(w.progressBar()->maximum(), 2800);
+        QCOMPARE(label(w, "CompletedCount"), QStringLiteral("0"));
+        QVERIFY(!enabled(w, "Button2"));
+    }
+
+    void emptyHistory() {
+        OrderHistory f;
+        QVERIFY(f.setUp());
+        ScriptedPrompter prompter;
+        StatisticsWindow w(f.dm, prompter, QStringLiteral("cs"));
+        QVERIFY2(prompter.shown.isEmpty(), qPrintable(prompter.texts().join('\n')));
+        for (const char* name : {"CompletedCount", "CompletedTotal", "CancelledCount", "CancelledTotal",
+                                 "FailedCount", "FailedTotal"})
+            QCOMPARE(label(w, name), QStringLiteral("0"));
+        QVERIFY(!enabled(w, "Button2"));
+        QVERIFY(!enabled(w, "Button4"));
+        QCOMPARE(w.monthlyChart()->seriesCount(), 0);
+        QCOMPARE(list(w, "ListView1")->topLevelItemCount(), 0);
+        QCOMPARE(list(w, "ListView2")->topLevelItemCount(), 0);
+        QVERIFY(w.citiesChart()->slices().isEmpty());
+    }
+
+    // Counts and amounts by status with the shop's currency; other statuses change no label.
+    void orderSummary() {
+        OrderHistory f;
+        QVERIFY(f.setUp());
+        f.shop(QStringLiteral("cs"), QStringLiteral("SAR"));
+        for (const char* total : {"10.5", "20", "30.25"})
+            f.sale(at(2024, 5, 1), QLatin1String(total));
+        OrderHistory::Order o;
+        o.date = at(2024, 5, 2);
+        o.status = QStringLiteral("failed");
+        o.total = QStringLiteral("1,500");
+        f.add(o);
+        o.status = QStringLiteral("processing");
+        f.add(o);
+        ScriptedPrompter prompter;
+        StatisticsWindow w(f.dm, prompter, QStringLiteral("cs"));
+        QCOMPARE(label(w, "CompletedCount"), QStringLiteral("3"));
+        QCOMPARE(label(w, "CompletedTotal"), QStringLiteral("60.75 SAR"));
+        QCOMPARE(label(w, "FailedCount"), QStringLiteral("1"));
+        QCOMPARE(label(w, "FailedTotal"), QStringLiteral("1,500.00 SAR"));
+        QCOMPARE(label(w, "CancelledCount"), QStringLiteral("0"));
+        QCOMPARE(label(w, "CancelledTotal"), QStringLiteral("0"));
+        QVERIFY(enabled(w, "Button2"));
+        QVERIFY(enabled(w, "Button4"));
+        // Another period: its own figures, "0" where it has none.
+        w.setRange(DateRange::days(QDate(2025, 1, 1), QDate(2025, 12, 31)));
+        QCOMPARE(label(w, "CompletedCount"), QStringLiteral("0"));
+        QCOMPARE(label(w, "FailedTotal"), QStringLiteral("0"));
+        QCOMPARE(w.monthlyChart()->seriesCount(), 0);
+        w.setRange(DateRange::everything());
+        QCOMPARE(label(w, "CompletedTotal"), QStringLiteral("60.75 SAR"));
+    }
+
+    // One year: one series titled by it. Three years: the newest two, newest first.
+    void monthlySeries_data() {
+        QTest::addColumn<QList<int>>("years");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("one year") << QList<int>{2024} << QStringList{"2024"};
+        QTest::newRow("three years") << QList<int>{2022, 2023, 2024} << QStringList{"2024", "2023"};
+    }
+    void monthlySeries() {
+        QFETCH(QList<int>, years);
+        QFETCH(QStringList, titles);
+        OrderHistory f;
+        QVERIFY(f.setUp());
+        for (int y : years) {
+            f.sale(at(y, 2, 1), QString::number(y - 2000));
+            f.sale(at(y, 6, 1), QStringLiteral("5"));
+        }
+        ScriptedPrompter prompter;
+        StatisticsWindow w(f.dm, prompter, QStringLiteral("cs"));
+        MonthlySalesChart* chart = w.monthlyChart();
+        QCOMPARE(chart->seriesCount(), titles.size());
+        for (int s = 0; s < titles.size(); ++s)
+            QCOMPARE(chart->seriesTitle(s), titles[s]);
+        QCOMPARE(chart->barCount(), 2);
+        QCOMPARE(chart->value(0, 0), 24.0);
+        if (titles.size() > 1)
+            QCOMPARE(chart->value(1, 0), 23.0);
+    }
+
+    // Legend click toggles a year; a background click shows it again; the bar under the pointer gets its
+    // value mark, which stays.
+    void monthlyChartInteraction() {
+        OrderHistory f;
+        QVERIFY(f.setUp());
+        f.sale(at(2023, 3, 1), QStringLiteral("40"));
+        f.sale(at(2024, 3, 1), QStringLiteral("100"));
+        ScriptedPrompter prompter;
+        StatisticsWindow w(f.dm, prompter, QStringLiteral("cs"));
+        w.resize(1300, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        MonthlySalesChart* chart = w.monthlyChart();
+        QCOMPARE(chart->seriesCount(), 2);
+
+        const QRect bar = chart->barRect(1, 0);
+        QVERIFY(!bar.isEmpty());
+        QVERIFY(!chart->isMarkVisible(1, 0));
+        QTest::mouseMove(chart->viewport(), bar.center());
+        QVERIFY(chart->isMarkVisible(1, 0));
+        QVERIFY(!chart->isMarkVisible(0, 0));
+        QTest::mouseMove(chart->viewport(), QPoint(2, 2));
+        QVERIFY(chart->isMarkVisible(1, 0));
+
+        chart->toggleSeries(1);
+        QVERIFY(!chart->isSeriesVisible(1));
+        QVERIFY(chart->isSeriesVisible(0));
+        QVERIFY(chart->barRect(1, 0).isEmpty());
+        chart->toggleSeries(0);
+        QVERIFY(!chart->isSeriesVisible(0));
+        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, QPoint(5, chart->viewport()->height() - 5));
+        QVERIFY(chart->isSeriesVisible(0));
+        QVERIFY(chart->isSeriesVisible(1));
+    }
+
+    // Returning customers by orders, lapsed ones by total, at most 12, with "Since N Days"; both export.
+    void customerLists() {
+        OrderHistory f;
+        QVERIFY(f.setUp());
+        const QDateTime old = QDateTime::currentDateTime().addDays(-60);
+        for (int i = 1; i <= 13; ++i)
+            f.sale(old, QString::number(i * 10), QStringLiteral("05%1").arg(i, 2, 10, QLatin1Char('0')),
+                   QStringLiteral("C%1").arg(i));
+        f.sale(old.addDays(-1), QStringLiteral("0.5"), QStringLiteral("0513"), QStringLiteral("C13"));
+        ScriptedPrompter prompter;
+        StatisticsWindow w(f.dm, prompter, QStringLiteral("cs"));
+        QTreeWidget* returning = list(w, "ListView1");
+        QCOMPARE(returning->topLevelItemCount(), 1);
+        QCOMPARE(returning->topLevelItem(0)->text(0), QStringLiteral("C13"));
+        QCOMPARE(returning->topLevelItem(0)->text(1), QStringLiteral("2"));
+        QCOMPARE(returning->topLevelItem(0)->text(2), QStringLiteral("130.5"));
+        QTreeWidget* lapsed = list(w, "ListView2");
+        QCOMPARE(lapsed->topLevelItemCount(), 12);
+        QCOMPARE(lapsed->headerItem()->text(1), QStringLiteral(" Last Date Purchased"));
+        const QTreeWidgetItem* top = lapsed->topLevelItem(0);
+        QCOMPARE(top->text(0), QStringLiteral("C13"));
+        QCOMPARE(top->text(1), QStringLiteral("Since 60 Days"));
+        QCOMPARE(top->text(2), QStringLiteral("2"));
+        QCOMPARE(top->text(3), QStringLiteral("130.5"));
+        QCOMPARE(top->text(4), QStringLiteral("0513"));
+        QCOMPARE(lapsed->topLevelItem(11)->text(0), QStringLiteral("C2"));
+
+        const QString csv = f.dir.path() + QStringLiteral("/lapsed.csv");
+        w.exportList(lapsed, csv);
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"));
+        QCOMPARE(
+            lines.value(0),
+            QStringLiteral("\"Customer Name\",\"Last Date Purchased\",\"Orders No\",\"Total\",\"Mobile\""));
+        QCOMPARE(lines.value(1), QStringLiteral("\"C13\",\"Since 60 Days\",2,130.5,\"0513\""));
+        const QString xlsx = f.dir.path() + QStringLiteral("/returning.xlsx");
+        w.exportList(returning, xlsx);
+        QVERIFY(QFileInfo(xlsx).size() > 0);
+    }
+};
+
+QUILLERBY_TEST_GUI_MAIN(TestStatisticsWindow)
+#include "tst_statisticswindow.moc"
