@@ -1,11 +1,14 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/theme.h"
+#include "common/error.h"
 #include "config/datamodule.h"
+#include "reports/designerwindow.h"
 #include "widgets/prompter.h"
 #include "widgets/windowregistry.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 using namespace quillerby;
 
@@ -21,6 +24,28 @@ int main(int argc, char** argv) {
     const QString themeError = applyTheme(app);
     if (!themeError.isEmpty())
         prompter.warning(themeError);
+
+    // quillerby --designer FILE: the report designer on its own, on FILE (a new template when it does not
+    // exist yet); its preview uses sample invoice rows.
+    const QStringList args = QApplication::arguments();
+    const int designerAt = int(args.indexOf(QStringLiteral("--designer")));
+    if (designerAt > 0) {
+        const QString path = args.value(designerAt + 1);
+        report::Report design = DesignerWindow::newReport(QStringLiteral("prod details"));
+        if (!path.isEmpty() && QFileInfo::exists(path)) {
+            try {
+                design = report::Report::load(path);
+            } catch (const Error& e) {
+                prompter.error(e.message());
+                return 1;
+            }
+        }
+        DesignerWindow designer(design, path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath(),
+                                invoiceDesignerContext(), prompter);
+        designer.showMaximized();
+        designer.exec();
+        return 0;
+    }
 
     DataModule dm(AppPaths::system());
     if (!prepareDataModule(dm, prompter, settingsWindowRunner(dm, prompter)))

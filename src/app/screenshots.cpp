@@ -23,6 +23,8 @@
 #include "report/invoice/invoicereport.h"
 #include "report/render/renderer.h"
 #include "reports/previewwindow.h"
+#include "reports/designcanvas.h"
+#include "reports/designerwindow.h"
 #include "settings/databasepanel.h"
 #include "settings/settingswindow.h"
 #include "settings/taxespage.h"
@@ -36,6 +38,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -337,6 +340,38 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         ok &= saveOver(w, &templates, out + QStringLiteral("/template-window.png"));
         templates.hide();
+    }
+
+    // The report designer on the A4 invoice (the built-in receipt while there is none), a text selected.
+    {
+        const QString a4 = QStringLiteral(QUILLERBY_SOURCE_DIR "/resources/reports/A4 Design.fr3");
+        report::Report design = report::builtInReceipt();
+        QString path;
+        try {
+            if (QFile::exists(a4)) {
+                design = report::Report::load(a4);
+                path = a4;
+            }
+        } catch (const Error& e) {
+            QTextStream(stderr) << "designer: " << e.message() << Qt::endl;
+        }
+        DesignerWindow designer(design, path, invoiceDesignerContext(), prompter);
+        designer.resize(1440, 900);
+        designer.show();
+        QApplication::processEvents();
+        // The first text that shows a field, so that the property editor has something to say.
+        QList<ObjectRef> pick;
+        const auto& bands = design.pages.value(0).bands;
+        for (int b = 0; b < bands.size() && pick.isEmpty(); ++b)
+            for (int o = 0; o < bands[b].objects.size() && pick.isEmpty(); ++o)
+                if (bands[b].objects[o].kind == report::ReportObject::Kind::Text &&
+                    bands[b].objects[o].text.contains(QLatin1Char('[')))
+                    pick << ObjectRef{0, b, o};
+        designer.canvas()->setSelection(pick);
+        if (!pick.isEmpty())
+            designer.canvas()->ensureVisible(designer.canvas()->objectRect(pick.first()), 40, 120);
+        QApplication::processEvents();
+        ok &= save(&designer, out + QStringLiteral("/designer.png"));
     }
     return ok ? 0 : 1;
 }

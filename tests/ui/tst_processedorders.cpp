@@ -2,11 +2,13 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/theme.h"
+#include "report/invoice/invoicereport.h"
 #include "db/sqlexec.h"
 #include "orders/columndialog.h"
 #include "orders/orderlistmodel.h"
 #include "orders/processedorderswindow.h"
 #include "report/render/renderer.h"
+#include "reports/designerwindow.h"
 #include "reports/previewwindow.h"
 #include "support/scriptedprompter.h"
 #include "support/shopfixture.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace quillerby;
@@ -373,6 +376,43 @@ private slots:
         QVERIFY(f.prompter.shown.isEmpty());
         QCOMPARE(previews().first()->document().itemsNamed(0, QStringLiteral("Custom")).size(), 1);
         closePreviews();
+    }
+
+    // "Report Designer ": modal, on the window's template; its preview lays out the highlighted order; what it
+    // saves goes to the file the user chooses and leaves the window's template alone.
+    void reportDesigner() {
+        Fixture f;
+        ProcessedOrdersWindow* w = f.open();
+        QVERIFY(w);
+        auto* button = child<QPushButton>(w, "Button7");
+        QVERIFY(button->isEnabled());
+        w->list()->selectRow(2);
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QStringLiteral("mine.fr3"));
+        bool ran = false;
+        w->setDesignerHook([&](QDialog& dialog) {
+            auto& designer = static_cast<DesignerWindow&>(dialog);
+            QVERIFY(designer.isModal());
+            QCOMPARE(designer.document().report(), w->invoiceReport());
+            QCOMPARE(designer.document().path(), QString()); // the built-in receipt has no file
+            designer.preview();
+            const auto previews = designer.findChildren<PreviewWindow*>();
+            QCOMPARE(previews.size(), 1);
+            QCOMPARE(previews.first()->document().itemsNamed(0, QStringLiteral("HeadValue1")).value(0).text,
+                     w->model()->cell(2, CellOrderNo));
+            designer.addBand(report::BandType::Summary);
+            f.prompter.fileNames.enqueue(saved);
+            QTimer::singleShot(0, &designer, [&] {
+                designer.close(); // asks, saves as the user says, and ends the designer
+                ran = true;
+            });
+        });
+        button->click();
+        QVERIFY(ran);
+        QCOMPARE(f.prompter.texts(), QStringList{"Save the changes to the report \"Untitled\"?"});
+        const report::Report design = report::Report::load(saved);
+        QCOMPARE(design.pages[0].bands.size(), w->invoiceReport().pages[0].bands.size() + 1);
+        QCOMPARE(w->invoiceReport(), report::builtInReceipt());
     }
 
     // "Print All": the checked orders in list order, the highlighted one not counted; a message without any.

@@ -10,6 +10,7 @@
 #include "report/export/tableexport.h"
 #include "report/invoice/invoicereport.h"
 #include "report/render/renderer.h"
+#include "reports/designerwindow.h"
 #include "reports/previewwindow.h"
 #include "widgets/busyindicator.h"
 #include "widgets/links.h"
@@ -134,7 +135,7 @@ QWidget* ProcessedOrdersWindow::buildBar() {
     m_printAll = button(bar, "Button3", tr("Print All"));
     connect(m_printAll, &QPushButton::clicked, this, &ProcessedOrdersWindow::printAllInvoices);
     auto* designer = button(bar, "Button7", tr("Report Designer "));
-    designer->setEnabled(false);
+    connect(designer, &QPushButton::clicked, this, &ProcessedOrdersWindow::openDesigner);
     auto* accounting = button(bar, "Button5", tr("Update Accounting System"));
     accounting->setVisible(m_dm.isIntegratedWithAlameen());
     connect(accounting, &QPushButton::clicked, this, &ProcessedOrdersWindow::updateAccountingSystem);
@@ -330,6 +331,7 @@ void ProcessedOrdersWindow::loadTemplate(const QString& path) {
         return;
     try {
         m_report = report::Report::load(path);
+        m_reportPath = path;
     } catch (const Error&) {
         // Silently: the template loaded before stays in use.
     }
@@ -365,6 +367,25 @@ void ProcessedOrdersWindow::viewInvoice() {
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
     }
+}
+
+void ProcessedOrdersWindow::openDesigner() {
+    // The designer previews against the highlighted order, else the first one, else sample rows.
+    auto prepare = [this](const report::Report& design) {
+        const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+        const int row = !selected.isEmpty() ? selected.first().row() : (m_model->rowCount() > 0 ? 0 : -1);
+        if (row < 0)
+            return prepareSampleInvoice(design);
+        const WorkingTables tables(m_dm);
+        const QString orderId = m_model->cell(row, CellOrderNo);
+        const InvoiceRows head = tables.invoiceHead(orderId);
+        const InvoiceRows items = tables.invoiceItems(orderId);
+        return report::prepareInvoice(design, {head.fields, head.rows}, {items.fields, items.rows});
+    };
+    DesignerWindow designer(m_report, m_reportPath, invoiceDesignerContext(prepare), m_prompter, this);
+    if (m_designerOpened)
+        m_designerOpened(designer);
+    designer.exec();
 }
 
 void ProcessedOrdersWindow::printAllInvoices() {

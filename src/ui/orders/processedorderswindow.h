@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -62,6 +63,11 @@ public:
     const report::Report& invoiceReport() const { return m_report; }
     // One order's invoice with the current template; raises Error.
     report::PreparedDocument prepareInvoice(const QString& orderId) const;
+    // "Report Designer ": the designer, modally, on the invoice template (saving to the file it came from or
+    // one the user chooses); the template in use here stays as it is.
+    void openDesigner();
+    // Called with the designer window just before it runs (tests drive it from here).
+    void setDesignerHook(std::function<void(QDialog&)> hook) { m_designerOpened = std::move(hook); }
     // "Show/ Hide Column".
     void showColumnDialog();
     // "Export": the list as shown (visible columns, current order) to CSV or XLSX, asking for the file.
@@ -105,6 +111,8 @@ private:
     QPushButton* m_view = nullptr;
     QPushButton* m_printAll = nullptr;
     report::Report m_report;
+    QString m_reportPath; // the file m_report was read from; empty for the built-in receipt
+    std::function<void(QDialog&)> m_designerOpened;
     std::function<QString()> m_defaultReport;
     std::function<void()> m_openTemplateWindow;
     InvoicePrinter m_invoicePrinter;
