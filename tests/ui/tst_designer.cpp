@@ -275,6 +275,18 @@ void TestDesigner::arrangeObjectsAndBands() {
     QCOMPARE(d.band(2).objects.size(), 1);
     QCOMPARE(d.band(2).objects[0].name, QStringLiteral("A"));
     QCOMPARE(d.band(2).objects[0].geometry, mm(15, 1, 30, 5));
+
+    // An object placed in px stays in px when the keys move it: 1 mm right, 0.1 mm down.
+    ReportObject px;
+    px.name = "Px";
+    px.geometry = Geometry{96, 0, 96, 19, Unit::Px};
+    r = d.report();
+    r.pages[0].bands[0].objects << px;
+    d.window.document().reset(r, d.path());
+    c->setSelection({{0, 0, 1}});
+    QTest::keyClick(c, Qt::Key_Right);
+    QTest::keyClick(c, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(d.band(0).objects[1].geometry, (Geometry{99.78, 0.38, 96, 19, Unit::Px}));
 }
 
 void TestDesigner::propertyEdits_data() {
