@@ -18,6 +18,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -131,6 +133,7 @@ private slots:
     void arrangeObjectsAndBands();
     void propertyEdits_data();
     void propertyEdits();
+    void variablesAndPageSetUp();
     void pictureKeptInsideTheTemplate();
     void roundTrip_data();
     void roundTrip();
@@ -401,6 +404,52 @@ void TestDesigner::propertyEdits() {
     // One edit is one undo step, however many keys it took.
     d.window.action("actionUndo")->trigger();
     QCOMPARE(writeTemplate(d.report()), before);
+}
+
+void TestDesigner::variablesAndPageSetUp() {
+    Designer d;
+    // Variables: added, named and given an expression in the table, removed again; each edit one step.
+    QTableWidget* table = d.window.variableTable();
+    d.window.findChild<QPushButton*>("ButtonAddVariable")->click();
+    QCOMPARE(table->rowCount(), 1);
+    table->item(0, 0)->setText("Net");
+    table->item(0, 1)->setText(R"(SUM([prod details."line_total"]) / 1.05)");
+    QCOMPARE(d.report().variables, (QList<Variable>{{"Net", R"(SUM([prod details."line_total"]) / 1.05)"}}));
+    table->item(0, 0)->setText(""); // a variable keeps a name
+    QCOMPARE(d.report().variables.value(0).name, QStringLiteral("Net"));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Net"));
+    d.window.action("actionUndo")->trigger();
+    QCOMPARE(d.report().variables.value(0).expression, QStringLiteral("0"));
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("0"));
+    d.window.action("actionRedo")->trigger();
+    table->setCurrentCell(0, 0);
+    d.window.findChild<QPushButton*>("ButtonRemoveVariable")->click();
+    QVERIFY(d.report().variables.isEmpty());
+    QCOMPARE(table->rowCount(), 0);
+
+    // Page set-up: paper, orientation and margins in one step.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog && dialog->objectName() == "PageSetupDialog");
+        auto* paper = dialog->findChild<QComboBox*>("PaperBox");
+        paper->setCurrentIndex(paper->findText("A5", Qt::MatchStartsWith));
+        dialog->findChild<QRadioButton*>("Landscape")->setChecked(true);
+        dialog->findChild<QDoubleSpinBox*>("MarginLeft")->setValue(12.5);
+        dialog->findChild<QDoubleSpinBox*>("MarginBottom")->setValue(0);
+        dialog->accept();
+    });
+    const Page before = d.report().pages[0];
+    d.window.action("actionPageSetup")->trigger();
+    const Page& page = d.report().pages[0];
+    QCOMPARE(page.width, 148.0);
+    QCOMPARE(page.height, 210.0);
+    QVERIFY(page.landscape);
+    QCOMPARE(page.marginLeft, 12.5);
+    QCOMPARE(page.marginTop, 10.0);
+    QCOMPARE(page.marginBottom, 0.0);
+    QCOMPARE(d.canvas()->sheetSize().width(), 210.0); // the canvas shows the sheet turned
+    d.window.action("actionUndo")->trigger();
+    QCOMPARE(d.report().pages[0], before);
 }
 
 void TestDesigner::pictureKeptInsideTheTemplate() {
