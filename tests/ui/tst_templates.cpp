@@ -6,6 +6,7 @@
 #include "report/invoice/invoicereport.h"
 #include "report/render/renderer.h"
 #include "support/qrdecoder.h"
+#include "reports/designerwindow.h"
 #include "support/scriptedprompter.h"
 #include "support/testhome.h"
 #include "templates/templatefiles.h"
@@ -13,6 +14,8 @@
 #include "templates/templatewindow.h"
 #include "widgets/windowregistry.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -567,6 +570,41 @@ private slots:
         QVERIFY(button && button->isEnabled());
         button->click();
         QCOMPARE(seen, QStringList{"Form13"});
+    }
+
+    // "Report Designer": the current template's file in the designer, which saves back to it; a file that
+    // cannot be read is told.
+    void designer() {
+        Home h;
+        auto w = h.window();
+        w->goFirst();
+        const QString path = w->currentTemplate()->filePath;
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        report::builtInReceipt().save(path);
+        const report::Report before = report::Report::load(path);
+        bool ran = false;
+        w->setDesignerHook([&](QDialog& dialog) {
+            auto& designer = static_cast<DesignerWindow&>(dialog);
+            QCOMPARE(designer.document().path(), path);
+            QCOMPARE(designer.document().report(), before);
+            designer.addBand(report::BandType::Summary);
+            QVERIFY(designer.save());
+            QTimer::singleShot(0, &designer, [&] {
+                designer.close();
+                ran = true;
+            });
+        });
+        child<QPushButton>(w.get(), "ButtonDesigner")->click();
+        QVERIFY(ran);
+        QVERIFY(h.prompter.shown.isEmpty());
+        QCOMPARE(report::Report::load(path).pages[0].bands.size(), before.pages[0].bands.size() + 1);
+
+        QVERIFY(QFile::remove(path));
+        ran = false;
+        child<QPushButton>(w.get(), "ButtonDesigner")->click();
+        QVERIFY(!ran);
+        QCOMPARE(h.prompter.shown.size(), 1);
+        QVERIFY(h.prompter.shown[0].text.startsWith("Cannot read report template"));
     }
 
     void help() {

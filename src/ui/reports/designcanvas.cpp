@@ -290,6 +290,13 @@ void DesignCanvas::setInsertKind(std::optional<ReportObject::Kind> kind) {
 // ---------------------------------------------------------------------------------------------- drawing
 
 void DesignCanvas::drawObject(QPainter& p, const ReportObject& o, const QRectF& rect) const {
+    const DesignerObjectType* type = designerObjectType(o.kind);
+    if (type && type->paint) {
+        p.save();
+        type->paint(p, o, rect);
+        p.restore();
+        return;
+    }
     report::PreparedPage one;
     report::PreparedItem item;
     item.name = o.name;
@@ -317,10 +324,22 @@ void DesignCanvas::drawObject(QPainter& p, const ReportObject& o, const QRectF& 
     case ReportObject::Kind::Rectangle:
         item.kind = report::PreparedItem::Kind::Rectangle;
         break;
+    default:
+        // A kind the canvas does not know how to draw: a framed box with its name.
+        item.kind = report::PreparedItem::Kind::Text;
+        item.text = type ? type->label : o.name;
+        item.style.hAlign = report::HAlign::Center;
+        item.style.vAlign = report::VAlign::Center;
+        item.style.color = Qt::darkGray;
+        item.frame = report::FrameAll;
+        item.lineColor = Qt::darkGray;
+        break;
     }
     one.items << item;
     p.save();
-    p.setClipping(false);
+    // A text longer than its box (an expression is longer than its value) stays inside the box.
+    if (o.kind == ReportObject::Kind::Text && rect.width() > 0 && rect.height() > 0)
+        p.setClipRect(rect.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
     report::paintPage(p, one);
     p.restore();
     // A text without frame lines still shows where its box is.

@@ -4,11 +4,14 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QUndoStack>
 
 #include <functional>
+
+class QPainter;
 
 namespace quillerby {
 
@@ -45,6 +48,9 @@ struct DesignerObjectType {
     std::function<QIcon()> icon;
     // Fills in what a new object of this kind starts with (after kind, name and geometry are set).
     std::function<void(report::ReportObject&)> init;
+    // Draws the object into `rectMm` on a painter in mm; without it the canvas draws text, picture, line and
+    // rectangle itself and any other kind as a labelled box.
+    std::function<void(QPainter&, const report::ReportObject&, const QRectF&)> paint;
 };
 
 const QList<DesignerObjectType>& designerObjectTypes();

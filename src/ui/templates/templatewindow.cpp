@@ -1,7 +1,10 @@
 #include "templates/templatewindow.h"
 
+#include "reports/designerwindow.h"
+
 #include "common/error.h"
 #include "config/datamodule.h"
+#include "reports/designerwindow.h"
 #include "templates/templatefiles.h"
 #include "widgets/links.h"
 #include "widgets/prompter.h"
@@ -127,12 +130,14 @@ void TemplateWindow::build() {
     m_save = button("Button8", tr("Save"));
     m_save->setEnabled(false);
     m_delete = button("Button7", tr("Delete"));
+    m_design = button("ButtonDesigner", tr("Report Designer"));
+    m_design->setToolTip(tr("Edit the current template's file in the report designer"));
     auto* closeButton = button("Button6", tr("Close"));
     auto* helpButton = button("Button10", tr("Help"));
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(6);
     bottom->addStretch(1);
-    for (QPushButton* b : {addNewButton, m_save, m_delete, closeButton, helpButton})
+    for (QPushButton* b : {addNewButton, m_save, m_delete, m_design, closeButton, helpButton})
         bottom->addWidget(b);
 
     auto* layout = new QVBoxLayout(this);
@@ -151,6 +156,7 @@ void TemplateWindow::build() {
     connect(m_delete, &QPushButton::clicked, this, &TemplateWindow::deleteCurrent);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(helpButton, &QPushButton::clicked, this, &TemplateWindow::showHelp);
+    connect(m_design, &QPushButton::clicked, this, &TemplateWindow::designCurrent);
     connect(m_default, &DefaultBox::mouseReleased, this, &TemplateWindow::applyDefaultBox);
     // Only typing counts as a change; text the program puts in does not.
     connect(m_name, &QLineEdit::textEdited, this, [this] {
@@ -159,8 +165,27 @@ void TemplateWindow::build() {
     });
 }
 
+void TemplateWindow::designCurrent() {
+    if (!m_current)
+        return;
+    const QString path = m_current->filePath;
+    report::Report design;
+    try {
+        design = report::Report::load(path);
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+        return;
+    }
+    DesignerWindow designer(design, path, invoiceDesignerContext(), m_prompter, this);
+    if (m_designerOpened)
+        m_designerOpened(designer);
+    designer.exec();
+}
+
 void TemplateWindow::setCurrent(const std::optional<TemplateRow>& row) {
     m_current = row;
+    if (m_design)
+        m_design->setEnabled(row.has_value());
     m_currentFileName = row ? templatefiles::fileNameOf(row->filePath) : QString();
 }
 

@@ -54,6 +54,11 @@ public:
     void save();
     void deleteCurrent();
     void showHelp();
+    // "Report Designer": the current template's file in the designer, modally; a file that cannot be read is
+    // told through the prompter.
+    void designCurrent();
+    // Called with the designer window just before it runs (tests drive it from here).
+    void setDesignerHook(std::function<void(QDialog&)> hook) { m_designerOpened = std::move(hook); }
 
     void reject() override;
 
@@ -85,6 +90,8 @@ private:
     QPushButton* m_last = nullptr;
     QPushButton* m_save = nullptr;   // Button8
     QPushButton* m_delete = nullptr; // Button7
+    QPushButton* m_design = nullptr;
+    std::function<void(QDialog&)> m_designerOpened;
 
     std::optional<TemplateRow> m_current;
     bool m_isNewTemplate = false;
