@@ -21,13 +21,10 @@
 #include <QWaitCondition>
 
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
-
-#include <optional>
 
 namespace quillerby {
 

@@ -567,21 +567,11 @@ void RelayClient::registerCredentials(const QString& consumerKey, const QString&
 JsonValue RelayClient::fetchProcessingOrders(const QString& consumerKey, const QString& consumerSecret,
                                              const QString& website) {
     QList<JsonValue> all;
-    fetchProcessingOrders(consumerKey, consumerSecret, website,
-                          [&all](QList<JsonValue> orders) { all += orders; });
-    return JsonValue::fromArray(std::move(all));
-}
-
-void RelayClient::fetchProcessingOrders(const QString& consumerKey, const QString& consumerSecret,
-                                        const QString& website,
-                                        const std::function<void(QList<JsonValue>)>& onOrders) {
-    fetchProcessingOrderBatches(consumerKey, consumerSecret, website, [&](OrderBatch batch) {
-        QList<JsonValue> orders;
-        orders.reserve(batch.orders.size());
-        for (const JsonView& order : batch.orders)
-            orders.append(order.toValue());
-        onOrders(std::move(orders));
+    fetchProcessingOrderBatches(consumerKey, consumerSecret, website, [&all](OrderBatch batch) {
+        for (const JsonView& order : std::as_const(batch.orders))
+            all.append(order.toValue());
     });
+    return JsonValue::fromArray(std::move(all));
 }
 
 void RelayClient::fetchProcessingOrderBatches(const QString& consumerKey, const QString& consumerSecret,

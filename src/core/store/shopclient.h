@@ -198,12 +198,8 @@ public:
     JsonValue fetchProcessingOrders(const QString& consumerKey, const QString& consumerSecret,
                                     const QString& website);
     // The same orders handed over as they arrive, a page at a time for the built-in relay, in order and each
-    // order once; `onOrders` runs on the calling thread. Raises Error as above (after the pages before the
-    // failing request were handed over).
-    void fetchProcessingOrders(const QString& consumerKey, const QString& consumerSecret,
-                               const QString& website, const std::function<void(QList<JsonValue>)>& onOrders);
-    // The same as views into each answer's document (no tree of values is built): for the retrieval, which
-    // reads thousands of orders.
+    // order once, as views into each answer's document (no tree of values is built); `onOrders` runs on the
+    // calling thread. Raises Error as above (after the pages before the failing request were handed over).
     struct OrderBatch {
         std::shared_ptr<const JsonDocument> document; // what the views point into
         QList<JsonView> orders;
