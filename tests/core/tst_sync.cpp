@@ -18,6 +18,21 @@ const QString kProducts = QStringLiteral("/wp-json/wc/v3/products");
 
 QString day(int n) { return QDate(2024, 1, 1).addDays(n).toString(Qt::ISODate) + QStringLiteral("T10:00:00"); }
 
+// The indexes on the order history, by name.
+QStringList historyIndexes(const QSqlDatabase& db) {
+    const QString sql =
+        TestEngine::isServer()
+            ? QStringLiteral("select name from sys.indexes where name is not null and object_id in "
+                             "(object_id('Orders000'), object_id('orderitems')) order by name")
+            : QStringLiteral("select name from sqlite_master where type = 'index' and "
+                             "tbl_name in ('Orders000', 'orderitems') order by name");
+    QSqlQuery q = execSql(db, sql);
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
 QStringList queryNames(const demo::RecordedRequest& r) {
     QStringList names;
     for (const auto& p : r.query)
@@ -69,7 +84,9 @@ private slots:
         SyncProgress progress;
         progress.setMaximum = [&](int n) { maximum = n; };
         progress.step = [&] { ++steps; };
+        const QStringList indexes = historyIndexes(f.db());
         const OrderSyncResult r = OrderSync(f.dm, f.access()).run(progress);
+        QCOMPARE(historyIndexes(f.db()), indexes);
 
         QCOMPARE(r.added, 61);
         QCOMPARE(maximum, 62);
@@ -257,7 +274,11 @@ private slots:
             TestEngine::refuseInserts(f.db(), QStringLiteral("orderitems"), QStringLiteral("refused"),
                                       QStringLiteral("sku"), QStringLiteral("REFUSED"));
         }
+        const QStringList indexes = historyIndexes(f.db());
+        QVERIFY(!indexes.isEmpty());
         QVERIFY_THROWS_EXCEPTION(Error, OrderSync(f.dm, f.access()).run({}));
+        // A first run may build the indexes after the orders are in; a failed one leaves them all there too.
+        QCOMPARE(historyIndexes(f.db()), indexes);
         const int stored = f.count(QStringLiteral("select count(*) from Orders000"));
         if (storedAfterFailure >= 0)
             QCOMPARE(stored, storedAfterFailure);
@@ -276,10 +297,43 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(distinct Order_id) from Orders000")), 130);
         QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems")), 260);
 
+        QCOMPARE(historyIndexes(f.db()), indexes);
+
         // Completed, the following run is incremental again.
         f.server().clearRequests();
         QVERIFY(OrderSync(f.dm, f.access()).run({}).upToDate);
         QVERIFY(f.gets(kOrders).first().hasQuery(QStringLiteral("modified_after")));
+    }
+
+    // A first run that was cut off before it could make the history's indexes again (a crash, a power cut)
+    // left them noted; the next run makes them, even when the shop has nothing new, and the statements that
+    // read them give the same answers.
+    void indexesLeftDroppedByACutOffRunAreMadeAgain() {
+        if (TestEngine::isServer())
+            QSKIP("SQL Server keeps its indexes through a synchronisation");
+        ShopFixture f;
+        for (int i = 0; i < 3; ++i)
+            f.server().putOrder(order(700 + i, QStringLiteral("completed"), day(i)));
+        OrderSync(f.dm, f.access()).run({});
+        const QStringList indexes = historyIndexes(f.db());
+        QVERIFY(indexes.contains(QStringLiteral("IX_Orders000_Status_Post_date")));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from deferredindex000")), 0);
+
+        // What the cut-off run left: the notes written and the indexes dropped, in one transaction.
+        inTransaction(f.db(), [&] {
+            execSql(f.db(), QStringLiteral("insert into deferredindex000 (name, definition) select name, sql "
+                                           "from sqlite_master where type = 'index' and name in "
+                                           "('IX_Orders000_Status_Post_date', 'IX_orderitems_item')"));
+            // A note that is not an index definition (a tampered file) is cleared, not run.
+            execSql(f.db(), QStringLiteral("insert into deferredindex000 (name, definition) "
+                                           "values ('IX_tampered', 'DROP TABLE Orders000')"));
+            execSql(f.db(), QStringLiteral("drop index IX_Orders000_Status_Post_date"));
+            execSql(f.db(), QStringLiteral("drop index IX_orderitems_item"));
+        });
+        QVERIFY(OrderSync(f.dm, f.access()).run({}).upToDate);
+        QCOMPARE(historyIndexes(f.db()), indexes);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from deferredindex000")), 0);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from Orders000")), 3);
     }
 
     // When every stored order went back to "processing", nothing is stored but their items; a run then starts

@@ -6,6 +6,7 @@
 #include "db/schema.h"
 #include "db/sqlexec.h"
 #include "db/transaction.h"
+#include "store/indexdeferral.h"
 #include "store/jsonmembers.h"
 #include "store/resumepoint.h"
 
@@ -376,6 +377,10 @@ OrderSyncResult OrderSync::run(const SyncProgress& progress) {
     ResumePoint resume(m_dm.local(), m_dm.catalogue(), QStringLiteral("orders"));
     const QString after = resume.effectiveStart(start.storedOrders > 0 ? start.modifiedAfter : QString());
     resume.begin(after);
+    // Declared before the transaction: when the run fails, the open transaction is rolled back first and the
+    // indexes are made again over what was stored.
+    IndexDeferral indexes(m_dm.local(), m_dm.catalogue());
+    indexes.restore(); // left by a run that was cut off
     const QString base = m_shop.website + QStringLiteral("/wp-json/wc/v3/orders");
     const auto uriForPage = [base, after](int page) {
         UriBuilder uri(base);
@@ -401,6 +406,8 @@ OrderSyncResult OrderSync::run(const SyncProgress& progress) {
     }
 
     const QSqlDatabase db = m_dm.local();
+    if (start.storedOrders == 0)
+        indexes.defer();
     OrderWriter writer(m_dm, start, result);
 
     // Pages are written in transactions of up to kPagesPerTransaction pages, each open for about a second
@@ -448,6 +455,7 @@ OrderSyncResult OrderSync::run(const SyncProgress& progress) {
             progress.step();
     }
     transaction.commit();
+    indexes.restore();
 
     SchemaInstaller(m_dm.catalogue()).createMonthTotalsView(db, true);
     resume.complete();
