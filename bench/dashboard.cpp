@@ -39,14 +39,25 @@ double cpuMs() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// Wall time of `f` in ms; its CPU time (every thread of the process) in `cpu`.
-template <typename F> double ms(F&& f, double* cpu = nullptr) {
+// CPU time of the calling thread alone.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Wall time of `f` in ms; its CPU time (every thread of the process) in `cpu`, that of the calling thread in
+// `ownCpu`.
+template <typename F> double ms(F&& f, double* cpu = nullptr, double* ownCpu = nullptr) {
     QElapsedTimer t;
     const double c0 = cpuMs();
+    const double t0 = threadCpuMs();
     t.start();
     f();
     if (cpu)
         *cpu = cpuMs() - c0;
+    if (ownCpu)
+        *ownCpu = threadCpuMs() - t0;
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -68,10 +79,10 @@ int main(int argc, char** argv) {
         CountingPrompter prompter;
 
         // The first showing, on a connection that has read nothing yet: what the user waits for.
-        double create = 0, paint = 0, createCpu = 0, paintCpu = 0;
+        double create = 0, paint = 0, createCpu = 0, paintCpu = 0, createUi = 0, paintUi = 0;
         StatisticsWindow* window = nullptr;
-        create =
-            ms([&] { window = new StatisticsWindow(dm, prompter, QStringLiteral("cs_bench")); }, &createCpu);
+        create = ms([&] { window = new StatisticsWindow(dm, prompter, QStringLiteral("cs_bench")); },
+                    &createCpu, &createUi);
         window->resize(1400, 860);
         paint = ms(
             [&] {
@@ -80,18 +91,19 @@ int main(int argc, char** argv) {
                 const QPixmap shown = window->grab();
                 Q_UNUSED(shown);
             },
-            &paintCpu);
+            &paintCpu, &paintUi);
         if (!prompter.texts.isEmpty())
             throw Error(prompter.texts.join(QLatin1Char('\n')));
         out << QStringLiteral(
-                   "first showing: wall %1 ms, cpu %2 ms (reading: wall %3, cpu %4; laying out and "
-                   "painting: wall %5, cpu %6)")
+                   "first showing: wall %1 ms, cpu %2 ms, UI thread cpu %7 ms (reading: wall %3, cpu %4; "
+                   "laying out and painting: wall %5, cpu %6)")
                    .arg(create + paint, 0, 'f', 0)
                    .arg(createCpu + paintCpu, 0, 'f', 0)
                    .arg(create, 0, 'f', 0)
                    .arg(createCpu, 0, 'f', 0)
                    .arg(paint, 0, 'f', 0)
                    .arg(paintCpu, 0, 'f', 0)
+                   .arg(createUi + paintUi, 0, 'f', 0)
             << Qt::endl;
         delete window;
 

@@ -311,7 +311,12 @@ private slots:
                                     QStringLiteral("+12"),
                                     QStringLiteral("5."),
                                     QStringLiteral("1,234."),
-                                    QStringLiteral("--5")}) {
+                                    QStringLiteral("--5"),
+                                    QStringLiteral("-0"),
+                                    QStringLiteral("-12.75"),
+                                    QStringLiteral("00012.50"),
+                                    QStringLiteral("-.5"),
+                                    QStringLiteral("0.1")}) {
             const std::optional<double> expected = parseAmount(text);
             std::optional<double> got;
             try {

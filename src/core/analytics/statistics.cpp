@@ -1,6 +1,5 @@
 #include "analytics/statistics.h"
 
-#include "config/datamodule.h"
 #include "db/sqlexec.h"
 
 #include <QSqlQuery>
@@ -98,14 +97,6 @@ QList<TopProduct> StatisticsQueries::topProducts(const DateRange& range) const {
     while (q.next())
         rows.append({q.value(1).toString(), q.value(2).toString(), q.value(0).toDouble()});
     return rows;
-}
-
-std::future<QList<TopProduct>> StatisticsQueries::topProductsInBackground(const DataModule& dm,
-                                                                         const DateRange& range) {
-    return std::async(std::launch::async, [&dm, range] {
-        const DataModule::ThreadConnection connection(dm, ConnectionRole::Local);
-        return StatisticsQueries(connection.db(), dm.catalogue()).topProducts(range);
-    });
 }
 
 QList<CustomerFigure> StatisticsQueries::returningCustomers(const DateRange& range) const {

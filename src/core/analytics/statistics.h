@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/datamodule.h"
 #include "db/catalogue.h"
 
 #include <QDateTime>
@@ -11,8 +12,6 @@
 #include <future>
 
 namespace quillerby {
-
-class DataModule;
 
 // The period the statistics window looks at: every order, or the orders with from <= post_date < to
 // (local date-times, as the shop's dates are stored).
@@ -81,9 +80,6 @@ public:
     QList<LabelValue> salesByCity(const DateRange& range) const;
     // Every item sold in completed orders, largest quantity first.
     QList<TopProduct> topProducts(const DateRange& range) const;
-    // The same on a connection of its own on another thread, so that the longest statement runs beside the
-    // others. get() gives the rows or raises its Error. `dm` must outlive the result.
-    static std::future<QList<TopProduct>> topProductsInBackground(const DataModule& dm, const DateRange& range);
     // The ten devices with the most orders.
     QList<LabelValue> topDevices(const DateRange& range) const;
     // Completed orders per payment method, most first.
@@ -97,6 +93,16 @@ public:
     QList<StatusFigure> statusSummary(const DateRange& range) const;
     // The shop's currency for the shop with this consumer secret; empty when there is none.
     QString currency(const QString& consumerSecret) const;
+
+    // Runs `read(queries)` on a connection of its own on another thread, so that the long statements run
+    // beside each other. get() gives what `read` returns or raises its Error (also when the connection
+    // cannot be opened). `dm` must outlive the result, whose destructor waits for the thread.
+    template <typename Read> static auto inBackground(const DataModule& dm, Read read) {
+        return std::async(std::launch::async, [&dm, read = std::move(read)] {
+            const DataModule::ThreadConnection connection(dm, ConnectionRole::Local);
+            return read(StatisticsQueries(connection.db(), dm.catalogue()));
+        });
+    }
 
 private:
     QVariantMap rangeParams(const DateRange& range) const;

@@ -33,6 +33,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <optional>
+
 namespace quillerby {
 
 namespace {
@@ -69,6 +71,46 @@ void sizeColumns(QTreeWidget* list, const QList<int>& samples) {
         const int sample = fm.horizontalAdvance(QString(samples.value(c), QLatin1Char('0'))) + 16;
         header->resizeSection(c, qMax(text, sample));
     }
+}
+
+QString plainNumber(double v) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(v, 'g', 15);
+}
+
+// The rows of "Returning Customer" and of the lapsed customers. Items that are in no list yet belong to no
+// widget, so they are made on the thread that read the figures, beside the window's own work; the numbers
+// also sit behind the texts for the export.
+std::vector<std::unique_ptr<QTreeWidgetItem>> returningRows(const QList<CustomerFigure>& rows) {
+    std::vector<std::unique_ptr<QTreeWidgetItem>> items;
+    items.reserve(size_t(rows.size()));
+    const QLocale locale;
+    for (const CustomerFigure& c : rows) {
+        auto item = std::make_unique<QTreeWidgetItem>(
+            QStringList{c.name, locale.toString(c.orders), plainNumber(c.total)});
+        item->setData(1, Qt::UserRole, c.orders);
+        item->setData(2, Qt::UserRole, c.total);
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<std::unique_ptr<QTreeWidgetItem>> lapsedRows(const QList<CustomerFigure>& rows) {
+    std::vector<std::unique_ptr<QTreeWidgetItem>> items;
+    const QLocale locale;
+    for (const CustomerFigure& c : rows) {
+        auto item = std::make_unique<QTreeWidgetItem>(
+            QStringList{c.name, c.since, locale.toString(c.orders), plainNumber(c.total), c.mobile});
+        item->setData(2, Qt::UserRole, c.orders);
+        item->setData(3, Qt::UserRole, c.total);
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        items.push_back(std::move(item));
+    }
+    return items;
 }
 
 QTreeWidget* customerList(const char* name, const QStringList& headers, QWidget* parent) {
@@ -114,10 +156,14 @@ StatisticsWindow::StatisticsWindow(DataModule& dm, Prompter& prompter, QString c
     setWindowTitle(tr("General Static"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1293, 633);
-    buildLayout(salesByPayment);
-    // Nothing is read before the program is set up.
+    // Nothing is read before the program is set up. The long statements start before the widgets are
+    // built, so that they read while the window is put together.
+    std::optional<Reading> reading;
     if (m_dm.configExists())
-        load();
+        reading = startReading();
+    buildLayout(salesByPayment);
+    if (reading)
+        load(std::move(*reading));
 }
 
 void StatisticsWindow::buildLayout(QAction* salesByPayment) {
@@ -356,27 +402,32 @@ void StatisticsWindow::periodChosen() {
 void StatisticsWindow::setRange(const DateRange& range) {
     m_range = range;
     if (m_dm.configExists())
-        load();
+        load(startReading());
 }
 
-QString StatisticsWindow::plainNumber(double v) const {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(v, 'g', 15);
+StatisticsWindow::Reading StatisticsWindow::startReading() const {
+    const DateRange range = m_range;
+    Reading r;
+    r.products = StatisticsQueries::inBackground(
+        m_dm, [range](const StatisticsQueries& q) { return q.topProducts(range); });
+    r.returning = StatisticsQueries::inBackground(
+        m_dm, [range](const StatisticsQueries& q) { return returningRows(q.returningCustomers(range)); });
+    r.lapsed = StatisticsQueries::inBackground(
+        m_dm, [range](const StatisticsQueries& q) { return lapsedRows(q.lapsedCustomers(range)); });
+    return r;
 }
 
-void StatisticsWindow::load() {
+void StatisticsWindow::load(Reading reading) {
     try {
-        auto products = StatisticsQueries::topProductsInBackground(m_dm, m_range);
         const int orders = m_queries.orderCount(m_range);
         if (orders > 0) {
             m_hasOrders = true;
             enableDetailButtons();
         }
         m_monthly->setSales(orders > 0 ? m_queries.monthlySales(m_range) : MonthlySales{});
-        fillCharts(products);
-        fillCustomers();
-        fillLapsed();
+        fillCharts(reading.products);
+        fillList(m_returning, reading.returning);
+        fillList(m_lapsed, reading.lapsed);
         refreshStatusFigures();
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
@@ -390,10 +441,10 @@ void StatisticsWindow::enableDetailButtons() {
 
 void StatisticsWindow::refreshLists() {
     try {
-        auto products = StatisticsQueries::topProductsInBackground(m_dm, m_range);
-        fillCustomers();
-        fillCharts(products);
-        fillLapsed();
+        Reading reading = startReading();
+        fillList(m_returning, reading.returning);
+        fillCharts(reading.products);
+        fillList(m_lapsed, reading.lapsed);
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
     }
@@ -470,33 +521,14 @@ void StatisticsWindow::fillPayments(const QList<LabelValue>& rows) {
     chart->addSeries(pie);
 }
 
-void StatisticsWindow::fillCustomers() {
-    m_returning->clear();
+void StatisticsWindow::fillList(QTreeWidget* list, std::future<ListRows>& rows) {
+    list->clear();
+    ListRows made = rows.get();
     QList<QTreeWidgetItem*> items;
-    for (const CustomerFigure& c : m_queries.returningCustomers(m_range)) {
-        auto* item = new QTreeWidgetItem({c.name, QLocale().toString(c.orders), plainNumber(c.total)});
-        item->setData(1, Qt::UserRole, c.orders);
-        item->setData(2, Qt::UserRole, c.total);
-        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        items << item;
-    }
-    m_returning->addTopLevelItems(items);
-}
-
-void StatisticsWindow::fillLapsed() {
-    m_lapsed->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const CustomerFigure& c : m_queries.lapsedCustomers(m_range)) {
-        auto* item = new QTreeWidgetItem(
-            {c.name, c.since, QLocale().toString(c.orders), plainNumber(c.total), c.mobile});
-        item->setData(2, Qt::UserRole, c.orders);
-        item->setData(3, Qt::UserRole, c.total);
-        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-        items << item;
-    }
-    m_lapsed->addTopLevelItems(items);
+    items.reserve(qsizetype(made.size()));
+    for (auto& item : made)
+        items << item.release();
+    list->addTopLevelItems(items);
 }
 
 void StatisticsWindow::refreshStatusFigures() {

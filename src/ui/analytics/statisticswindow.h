@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 class QAction;
 class QBarSet;
 class QChartView;
@@ -14,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace quillerby {
 
@@ -63,18 +67,28 @@ signals:
     void bestSellingReportRequested();
 
 private:
+    // The longest statements of one loading, started together, each on a connection of its own, while the
+    // window's connection reads the rest. Their results are taken in the panels' order, so a failure ends
+    // the loading at the same panel as before.
+    // The two customer lists arrive as their rows, made on the thread that read them.
+    using ListRows = std::vector<std::unique_ptr<QTreeWidgetItem>>;
+    struct Reading {
+        std::future<QList<TopProduct>> products;
+        std::future<ListRows> returning;
+        std::future<ListRows> lapsed;
+    };
+    Reading startReading() const;
+
     void buildLayout(QAction* salesByPayment);
     QWidget* buildRangeBar();
     void periodChosen();
-    void load();
-    // `products`: the top products, read beside the other statements.
+    void load(Reading reading);
     void fillCharts(std::future<QList<TopProduct>>& products);
-    void fillCustomers();
-    void fillLapsed();
+    // Empties `list`, then shows the rows (or raises the error that reading them met).
+    static void fillList(QTreeWidget* list, std::future<ListRows>& rows);
     void fillTopProducts(const QList<TopProduct>& rows);
     void fillPayments(const QList<LabelValue>& rows);
     void chooseExport(QTreeWidget* list);
-    QString plainNumber(double v) const;
 
     DataModule& m_dm;
     Prompter& m_prompter;
