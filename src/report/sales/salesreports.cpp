@@ -90,6 +90,58 @@ const QColor kSkyBlue(166, 202, 240);
 const QColor kHalfGrey(0x80, 0x80, 0x80);
 const QColor kButtonFace(0xF0, 0xF0, 0xF0);
 
+// The report's name, bold and centred over the width between the margins.
+ReportObject titleObject(const QString& text, double width, double height = 8, double size = 14) {
+    return make({QStringLiteral("Title"),
+                 text,
+                 0,
+                 0,
+                 width,
+                 height,
+                 Unit::Mm,
+                 true,
+                 HAlign::Center,
+                 {},
+                 FrameNone,
+                 size});
+}
+
+// How a report draws its column captions.
+struct HeaderStyle {
+    double height;
+    HAlign align;
+    QColor fill;
+    int frame;
+    double size;
+};
+
+// Lays the columns side by side from the left margin: a caption per column into `header`, and into `data`
+// the cell that `cell` makes for the column's field at its place.
+template <typename CellOf, std::size_t N>
+void addColumns(Band& header, Band& data, const Column (&columns)[N], const HeaderStyle& style, CellOf cell) {
+    double x = 0;
+    int n = 1;
+    for (const Column& c : columns) {
+        header.objects << make({QStringLiteral("Header%1").arg(n++),
+                                QLatin1String(c.caption),
+                                x,
+                                0,
+                                c.width,
+                                style.height,
+                                Unit::Mm,
+                                true,
+                                style.align,
+                                style.fill,
+                                style.frame,
+                                style.size,
+                                {},
+                                QLatin1Char('.'),
+                                true});
+        data.objects << make(cell(QLatin1String(c.field), x, c.width));
+        x += c.width;
+    }
+}
+
 } // namespace
 
 // ---- Customer list
@@ -99,18 +151,7 @@ Report customerListReport() {
     const QString ds = QStringLiteral("DsCustmerL");
     Page p = page(210, 297, true); // 277 mm between the margins
     Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 18);
-    title.objects << make({QStringLiteral("Title"),
-                           QStringLiteral("Customer List"),
-                           0,
-                           0,
-                           277,
-                           8,
-                           Unit::Mm,
-                           true,
-                           HAlign::Center,
-                           {},
-                           FrameNone,
-                           14});
+    title.objects << titleObject(QStringLiteral("Customer List"), 277);
     title.objects << make({QStringLiteral("Date"), QStringLiteral("Date:[Date]"), 0, 9, 277, 6, Unit::Mm,
                            false, HAlign::Center});
     p.bands << title;
@@ -127,35 +168,16 @@ Report customerListReport() {
                               {"Country", "country", 14}};
     Band header = band(BandType::ColumnHeader, QStringLiteral("ColumnHeader1"), 7);
     Band data = band(BandType::MasterData, QStringLiteral("MasterData1"), 6, Unit::Mm, ds);
-    double x = 0;
-    int n = 1;
-    for (const Column& c : columns) {
-        const QString f = QLatin1String(c.field);
-        header.objects << make({QStringLiteral("Header%1").arg(n),
-                                QLatin1String(c.caption),
-                                x,
-                                0,
-                                c.width,
-                                7,
-                                Unit::Mm,
-                                true,
-                                HAlign::Center,
-                                kLightBlue,
-                                FrameAll,
-                                9,
-                                {},
-                                QLatin1Char('.'),
-                                true});
-        Box cell{f, field(ds, f), x, 0, c.width, 6, Unit::Mm, false, HAlign::Left, {}, FrameAll, 8};
-        if (f == QLatin1String("total_order_amount")) {
-            cell.format = QStringLiteral("%2.2n");
-            cell.decimal = QLatin1Char(',');
-            cell.align = HAlign::Right;
-        }
-        data.objects << make(cell);
-        x += c.width;
-        ++n;
-    }
+    addColumns(header, data, columns, {7, HAlign::Center, kLightBlue, FrameAll, 9},
+               [&](const QString& f, double x, double width) {
+                   Box cell{f, field(ds, f), x, 0, width, 6, Unit::Mm, false, HAlign::Left, {}, FrameAll, 8};
+                   if (f == QLatin1String("total_order_amount")) {
+                       cell.format = QStringLiteral("%2.2n");
+                       cell.decimal = QLatin1Char(',');
+                       cell.align = HAlign::Right;
+                   }
+                   return cell;
+               });
     p.bands << header << data;
     Report r;
     r.pages << p;
@@ -174,47 +196,19 @@ Report bestSellingReport() {
     Page p = page(215.9, 279.4, false); // 195.9 mm between the margins
     const double w = 195.9;
     Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 18);
-    title.objects << make({QStringLiteral("Title"),
-                           QStringLiteral("Best selling products"),
-                           0,
-                           0,
-                           w,
-                           8,
-                           Unit::Mm,
-                           true,
-                           HAlign::Center,
-                           {},
-                           FrameNone,
-                           14});
+    title.objects << titleObject(QStringLiteral("Best selling products"), w);
     title.objects << make({QStringLiteral("Date"), QStringLiteral("Report Date: [Date]"), 0, 9, w, 6});
     const Column columns[] = {
         {"SKU", "sku", 40}, {"Product Name", "Item", 115.9}, {"Total Quantity", "QTY", 40}};
     Band header = band(BandType::ColumnHeader, QStringLiteral("ColumnHeader1"), 7);
     Band data = band(BandType::MasterData, QStringLiteral("MasterData1"), 6, Unit::Mm, ds);
-    double x = 0;
-    int n = 1;
-    for (const Column& c : columns) {
-        const QString f = QLatin1String(c.field);
-        header.objects << make({QStringLiteral("Header%1").arg(n),
-                                QLatin1String(c.caption),
-                                x,
-                                0,
-                                c.width,
-                                7,
-                                Unit::Mm,
-                                true,
-                                HAlign::Left,
-                                kHalfGrey,
-                                FrameNone,
-                                10,
-                                {},
-                                QLatin1Char('.'),
-                                true});
-        data.objects << make({f, field(ds, f), x, 0, c.width, 6, Unit::Mm, false,
-                              f == QLatin1String("QTY") ? HAlign::Right : HAlign::Left});
-        x += c.width;
-        ++n;
-    }
+    addColumns(header, data, columns, {7, HAlign::Left, kHalfGrey, FrameNone, 10},
+               [&](const QString& f, double x, double width) {
+                   return Box{
+                       f,        field(ds, f), x,
+                       0,        width,        6,
+                       Unit::Mm, false,        f == QLatin1String("QTY") ? HAlign::Right : HAlign::Left};
+               });
     Band footer = band(BandType::PageFooter, QStringLiteral("PageFooter1"), 8);
     footer.objects << make({QStringLiteral("PageNumber"), QStringLiteral("Page [Page#]"), 0, 1, w, 6,
                             Unit::Mm, false, HAlign::Center});
@@ -236,18 +230,7 @@ Report paymentMethodReport() {
     Page p = page(215.9, 279.4, false);
     const double w = 195.9;
     Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 24);
-    title.objects << make({QStringLiteral("Title"),
-                           QStringLiteral("Sales depending on the payment method"),
-                           0,
-                           0,
-                           w,
-                           8,
-                           Unit::Mm,
-                           true,
-                           HAlign::Center,
-                           {},
-                           FrameNone,
-                           14});
+    title.objects << titleObject(QStringLiteral("Sales depending on the payment method"), w);
     title.objects << make(
         {QStringLiteral("DateLabel"), QStringLiteral("Date:"), 0, 10, 12, 6, Unit::Mm, true});
     title.objects << make({QStringLiteral("Date"), QStringLiteral("[Date]"), 12, 10, 40, 6});
@@ -261,34 +244,15 @@ Report paymentMethodReport() {
         {"Total Item QTY", "TotalQuantitySold", 24}};
     Band header = band(BandType::ColumnHeader, QStringLiteral("ColumnHeader1"), 8);
     Band data = band(BandType::MasterData, QStringLiteral("MasterData1"), 7, Unit::Mm, ds);
-    double x = 0;
-    int n = 1;
-    for (const Column& c : columns) {
-        const QString f = QLatin1String(c.field);
-        header.objects << make({QStringLiteral("Header%1").arg(n),
-                                QLatin1String(c.caption),
-                                x,
-                                0,
-                                c.width,
-                                8,
-                                Unit::Mm,
-                                true,
-                                HAlign::Center,
-                                kButtonFace,
-                                FrameAll,
-                                9,
-                                {},
-                                QLatin1Char('.'),
-                                true});
-        Box cell{f, field(ds, f), x, 0, c.width, 7, Unit::Mm, true, HAlign::Left, {}, FrameAll, 9};
-        if (f == QLatin1String("TotalRevenue") || f == QLatin1String("AvgOrderValue")) {
-            cell.format = QStringLiteral("%2.2n");
-            cell.align = HAlign::Right;
-        }
-        data.objects << make(cell);
-        x += c.width;
-        ++n;
-    }
+    addColumns(header, data, columns, {8, HAlign::Center, kButtonFace, FrameAll, 9},
+               [&](const QString& f, double x, double width) {
+                   Box cell{f, field(ds, f), x, 0, width, 7, Unit::Mm, true, HAlign::Left, {}, FrameAll, 9};
+                   if (f == QLatin1String("TotalRevenue") || f == QLatin1String("AvgOrderValue")) {
+                       cell.format = QStringLiteral("%2.2n");
+                       cell.align = HAlign::Right;
+                   }
+                   return cell;
+               });
     Band footer = band(BandType::PageFooter, QStringLiteral("PageFooter1"), 8);
     footer.objects << make({QStringLiteral("PageNumber"), QStringLiteral("[Page#]"), 0, 1, w, 6, Unit::Mm,
                             false, HAlign::Center});
@@ -310,18 +274,7 @@ MonthlySalesReport::MonthlySalesReport() : m_report(builtInDesign()) {}
 Report MonthlySalesReport::builtInDesign() {
     Page p = page(210, 297, false);
     Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 22);
-    title.objects << make({QStringLiteral("Title"),
-                           QStringLiteral("Monthly Sales Report"),
-                           0,
-                           0,
-                           190,
-                           10,
-                           Unit::Mm,
-                           true,
-                           HAlign::Center,
-                           {},
-                           FrameNone,
-                           16});
+    title.objects << titleObject(QStringLiteral("Monthly Sales Report"), 190, 10, 16);
     title.objects << make(
         {QStringLiteral("DateLabel"), QStringLiteral("Date"), 0, 12, 12, 6, Unit::Mm, true});
     title.objects << make({QStringLiteral("Date"), QStringLiteral("[Date]"), 12, 12, 40, 6});
