@@ -5,12 +5,14 @@
 
 namespace quillerby {
 
+CustomerList::CustomerList(const DataModule& dm) : m_db(dm.local()), m_catalogue(dm.catalogue()) {}
+
 void CustomerList::ensureView() const {
-    execBatch(m_dm.local(), m_dm.catalogue().statement(QStringLiteral("customer_view_script")));
+    execBatch(m_db, m_catalogue.statement(QStringLiteral("customer_view_script")));
 }
 
 TableRows CustomerList::run(const QString& statement, const QVariantMap& params) const {
-    QSqlQuery q = execSql(m_dm.local(), m_dm.catalogue().statement(statement), params);
+    QSqlQuery q = execSql(m_db, m_catalogue.statement(statement), params);
     return TableRows::read(q);
 }
 
@@ -30,7 +32,7 @@ TableRows CustomerList::search(const QString& text) const {
 
 QStringList CustomerList::cities() const {
     QStringList out;
-    QSqlQuery q = execSql(m_dm.local(), m_dm.catalogue().statement(QStringLiteral("customer_cities")));
+    QSqlQuery q = execSql(m_db, m_catalogue.statement(QStringLiteral("customer_cities")));
     while (q.next())
         out << q.value(0).toString();
     return out;

@@ -1,20 +1,33 @@
 #pragma once
 
 #include "analytics/tablerows.h"
+#include "db/backgroundread.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace quillerby {
 
-class DataModule;
-
 // The customers as the order history shows them: one per billing e-mail, from the view vwCustomerList.
 // Every call runs on the program's own database and raises Error with the database's message on failure.
-// UI thread (the data module's connections).
+// Used on the thread its connection belongs to.
 class CustomerList {
 public:
-    explicit CustomerList(DataModule& dm) : m_dm(dm) {}
+    // On the program's connection (UI thread).
+    explicit CustomerList(const DataModule& dm);
+    // On `db`, a connection of the calling thread to the same database.
+    CustomerList(const QSqlDatabase& db, const Catalogue& catalogue) : m_db(db), m_catalogue(catalogue) {}
+
+    // Runs `read(list)` with a list on a connection of its own on another thread (see readInBackground). The
+    // view looks up every customer's first order in the orders table, so the file is read mapped.
+    template <typename Read> static auto inBackground(const DataModule& dm, Read read) {
+        return readInBackground(
+            dm,
+            [&dm, read = std::move(read)](const QSqlDatabase& db) {
+                return read(CustomerList(db, dm.catalogue()));
+            },
+            FileAccess::Mapped);
+    }
 
     // Creates the view (and the index it reads through) when missing; an existing view is left as it is.
     void ensureView() const;
@@ -37,7 +50,8 @@ public:
 
 private:
     TableRows run(const QString& statement, const QVariantMap& params = {}) const;
-    DataModule& m_dm;
+    QSqlDatabase m_db;
+    const Catalogue& m_catalogue;
 };
 
 } // namespace quillerby

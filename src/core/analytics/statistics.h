@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/datamodule.h"
+#include "db/backgroundread.h"
 #include "db/catalogue.h"
 
 #include <QDateTime>
@@ -98,9 +98,8 @@ public:
     // beside each other. get() gives what `read` returns or raises its Error (also when the connection
     // cannot be opened). `dm` must outlive the result, whose destructor waits for the thread.
     template <typename Read> static auto inBackground(const DataModule& dm, Read read) {
-        return std::async(std::launch::async, [&dm, read = std::move(read)] {
-            const DataModule::ThreadConnection connection(dm, ConnectionRole::Local);
-            return read(StatisticsQueries(connection.db(), dm.catalogue()));
+        return readInBackground(dm, [&dm, read = std::move(read)](const QSqlDatabase& db) {
+            return read(StatisticsQueries(db, dm.catalogue()));
         });
     }
 

@@ -146,7 +146,19 @@ CustomerListWindow::CustomerListWindow(DataModule& dm, Prompter& prompter, QWidg
     m_search->installEventFilter(this);
 
     createView();
-    // The first load runs after creation has returned, from the event loop.
+    // The chart and the first load read the view on connections of their own at once; the first load
+    // still shows its rows after creation has returned, from the event loop.
+    m_chartRows = CustomerList::inBackground(m_dm, [](const CustomerList& list) { return list.perCity(); });
+    m_firstRows = CustomerList::inBackground(m_dm, [](const CustomerList& list) {
+        FirstRows first;
+        first.rows = list.all();
+        try {
+            first.cities = list.cities();
+        } catch (const Error&) {
+            first.citiesFailure = std::current_exception();
+        }
+        return first;
+    });
     QTimer::singleShot(0, this, &CustomerListWindow::firstLoad);
     loadChart();
 }
@@ -161,7 +173,7 @@ void CustomerListWindow::createView() {
 
 void CustomerListWindow::loadChart() {
     try {
-        const TableRows perCity = CustomerList(m_dm).perCity();
+        const TableRows perCity = m_chartRows.get();
         QList<QPair<QString, double>> slices;
         for (int r = 0; r < perCity.rows.size(); ++r)
             slices << qMakePair(perCity.value(r, QStringLiteral("City")).toString(),
@@ -175,15 +187,15 @@ void CustomerListWindow::loadChart() {
 void CustomerListWindow::firstLoad() {
     // A failure here shows nothing: the list, the count and the city box keep what they reached.
     try {
-        const CustomerList customers(m_dm);
-        const TableRows rows = customers.all();
+        const FirstRows first = m_firstRows.get();
         m_model->setRows({});
-        m_count->setText(QString::number(rows.rows.size()));
+        m_count->setText(QString::number(first.rows.rows.size()));
         m_city->clear();
         m_city->addItem(allCitiesText());
-        for (const QString& city : customers.cities())
-            m_city->addItem(city);
-        m_model->setRows(rows);
+        if (first.citiesFailure)
+            std::rethrow_exception(first.citiesFailure);
+        m_city->addItems(first.cities);
+        m_model->setRows(first.rows);
     } catch (const Error&) {
     }
     m_loaded = true;

@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <exception>
+#include <future>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -55,6 +58,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the first load shows, read beside the chart while the window is being created.
+    struct FirstRows {
+        TableRows rows;
+        QStringList cities;
+        std::exception_ptr citiesFailure; // the city query failed after the list was read
+    };
+
     void createView();
     void loadChart();
     void firstLoad();
@@ -64,6 +74,8 @@ private:
     DataModule& m_dm;
     Prompter& m_prompter;
     bool m_loaded = false;
+    std::future<TableRows> m_chartRows;
+    std::future<FirstRows> m_firstRows;
     CustomerListModel* m_model;
     QTreeView* m_list;
     QComboBox* m_city;
