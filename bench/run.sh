@@ -2,14 +2,14 @@
 # Benchmarks: synchronisation and retrieval against the demo shop on 127.0.0.1, and invoices. Never part
 # of `make test`.
 #   bash bench/run.sh [BUILD_DIR]        (RUNS=3 by default; DELAYED=0 skips the 200 ms runs)
-#   SECTIONS=invoices bash bench/run.sh  (any of sync,retrieval,invoices,dashboard; all by default)
+#   SECTIONS=invoices bash bench/run.sh  (any of sync,retrieval,invoices,dashboard,customers; all by default)
 # Every figure is a whole process: wall time, CPU time (user + system) and peak resident memory.
 set -euo pipefail
 BUILD_DIR=${1:-build}
 BIN="$(cd "$BUILD_DIR/bin" && pwd)"
 RUNS=${RUNS:-3}
 DELAYED=${DELAYED:-1}
-SECTIONS=${SECTIONS:-sync,retrieval,invoices,dashboard}
+SECTIONS=${SECTIONS:-sync,retrieval,invoices,dashboard,customers}
 section() { [[ ",$SECTIONS," == *",$1,"* ]]; }
 ORDERS=${ORDERS:-20000}
 PRODUCTS=${PRODUCTS:-2000}
@@ -61,13 +61,34 @@ report() { # NAME LABEL
   eval "C_$1=$cpu"
 }
 
-# The statistics window on 200,000 orders, 600,000 lines and 50,000 customers written straight into a new
-# embedded database: each statement, then the window's first showing (created, shown, wholly painted).
+# The statistics window and the customer list on 200,000 orders, 600,000 lines and 50,000 customers written
+# straight into a new embedded database (built once when both sections run). Every run prints the load
+# average first: wall times only mean something on an otherwise idle machine.
+history() {
+  HISTORY="$work/history"
+  [ -f "$HISTORY/qv000.db" ] && return
+  "$BIN/quillerby-bench-db" --home "$HISTORY" --orders "${DASH_ORDERS:-200000}" --customers "${DASH_CUSTOMERS:-50000}" --seed 7
+}
+load_average() { echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"; }
+
+# Each statement, then the window's first showing (created, shown, wholly painted).
 dashboard() {
-  local home="$work/dashboard"
-  "$BIN/quillerby-bench-db" --home "$home" --orders "${DASH_ORDERS:-200000}" --customers "${DASH_CUSTOMERS:-50000}" --seed 7
+  history
   for _ in $(seq 1 "$RUNS"); do
-    QT_QPA_PLATFORM=offscreen "$BIN/quillerby-bench-dashboard" --home "$home" 2> /dev/null
+    load_average
+    QT_QPA_PLATFORM=offscreen "$BIN/quillerby-bench-dashboard" --home "$HISTORY" 2> /dev/null
+  done
+}
+
+# The customer list as the program's start creates it: view script, chart and the queued first load, until
+# the list is filled and the window painted; then each statement. A first, untimed run creates the view
+# and its index, which happens once per database.
+customers() {
+  history
+  QT_QPA_PLATFORM=offscreen "$BIN/quillerby-bench-customers" --home "$HISTORY" > /dev/null 2>&1
+  for _ in $(seq 1 "$RUNS"); do
+    load_average
+    QT_QPA_PLATFORM=offscreen "$BIN/quillerby-bench-customers" --home "$HISTORY" 2> /dev/null
   done
 }
 
@@ -179,4 +200,7 @@ if section invoices; then
 fi
 if section dashboard; then
   dashboard
+fi
+if section customers; then
+  customers
 fi
