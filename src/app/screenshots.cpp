@@ -1,16 +1,16 @@
 // Renders the program's windows to PNG files with demo data, for review: quillerby-screenshots OUTDIR
 #include "analytics/monthlysaleschart.h"
+#include "analytics/salesreportviewer.h"
 #include "analytics/statisticswindow.h"
 #include "app/aboutbox.h"
 #include "app/loadingwindow.h"
-#include "analytics/salesreportviewer.h"
 #include "app/mainwindow.h"
-#include "customers/customerlistwindow.h"
 #include "app/startup.h"
 #include "app/theme.h"
 #include "common/error.h"
 #include "config/datamodule.h"
 #include "config/settingsservice.h"
+#include "customers/customerlistwindow.h"
 #include "db/databasesetup.h"
 #include "db/sqlexec.h"
 #include "demoshop/demoshop.h"
@@ -22,9 +22,9 @@
 #include "products/productswindow.h"
 #include "report/invoice/invoicereport.h"
 #include "report/render/renderer.h"
-#include "reports/previewwindow.h"
 #include "reports/designcanvas.h"
 #include "reports/designerwindow.h"
+#include "reports/previewwindow.h"
 #include "settings/databasepanel.h"
 #include "settings/settingswindow.h"
 #include "settings/taxespage.h"
@@ -37,8 +37,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -372,6 +372,19 @@ int main(int argc, char** argv) {
             designer.canvas()->ensureVisible(designer.canvas()->objectRect(pick.first()), 40, 120);
         QApplication::processEvents();
         ok &= save(&designer, out + QStringLiteral("/designer.png"));
+
+        // The same with the tax invoice QR code selected, drawn from the sample rows.
+        pick.clear();
+        for (int b = 0; b < bands.size() && pick.isEmpty(); ++b)
+            for (int o = 0; o < bands[b].objects.size() && pick.isEmpty(); ++o)
+                if (bands[b].objects[o].kind == report::ReportObject::Kind::QrCode)
+                    pick << ObjectRef{0, b, o};
+        if (!pick.isEmpty()) {
+            designer.canvas()->setSelection(pick);
+            designer.canvas()->ensureVisible(designer.canvas()->objectRect(pick.first()), 40, 120);
+            QApplication::processEvents();
+            ok &= save(&designer, out + QStringLiteral("/designer-qr.png"));
+        }
     }
     return ok ? 0 : 1;
 }

@@ -2,9 +2,12 @@
 
 #include "report/invoice/invoicereport.h"
 #include "report/io/templatefile.h"
+#include "report/qr/taxinvoiceqr.h"
+#include "report/render/renderer.h"
 #include "reports/designcanvas.h"
 #include "reports/designerwindow.h"
 #include "reports/propertyeditor.h"
+#include "support/qrdecoder.h"
 #include "support/scriptedprompter.h"
 
 #include <QAction>
@@ -124,6 +127,32 @@ Geometry mm(double x, double y, double w, double h) {
     return Geometry{x, y, w, h, Unit::Mm};
 }
 
+// The codes a reader finds in `image`; fails the test when the reader itself fails.
+QStringList codesIn(const QImage& image) {
+    QString error;
+    const QStringList codes = testing::decodeQrCodes(image, &error);
+    if (!error.isEmpty())
+        qWarning("%s", qPrintable(error));
+    return error.isEmpty() ? codes : QStringList{QStringLiteral("reader failed")};
+}
+
+// The canvas as it shows object `ref`, without the selection's handles.
+QImage onCanvas(DesignCanvas* c, const ObjectRef& ref) {
+    c->setSelection({});
+    c->ensureVisible(c->objectRect(ref), 20, 20);
+    const QRect box = c->mapFromScene(c->objectRect(ref)).boundingRect();
+    return c->viewport()->grab(box.adjusted(-12, -12, 12, 12)).toImage();
+}
+
+// Whether `image` shows anything but white.
+bool inked(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) != 0xffffff)
+                return true;
+    return false;
+}
+
 } // namespace
 
 class TestDesigner : public QObject {
@@ -135,6 +164,9 @@ private slots:
     void propertyEdits();
     void variablesAndPageSetUp();
     void pictureKeptInsideTheTemplate();
+    void qrCodeDesigned();
+    void qrCodeLevel_data();
+    void qrCodeLevel();
     void roundTrip_data();
     void roundTrip();
     void unsavedChangesOnClose_data();
@@ -484,6 +516,107 @@ void TestDesigner::pictureKeptInsideTheTemplate() {
     QCOMPARE(d.band(0).objects[0].imageData, jpeg);
 }
 
+void TestDesigner::qrCodeDesigned() {
+    Report r = DesignerWindow::newReport("prod details");
+    r.pages[0].bands[0].height = 40;
+    Designer d(r);
+    // From the toolbar, put down with a click; it starts with what tax invoices print, at level M.
+    d.window.action("actionAddQrCode")->trigger();
+    click(d.canvas(), d.in(0, 12.3, 1.2));
+    QCOMPARE(d.band(0).objects.size(), 1);
+    const ObjectRef ref{0, 0, 0};
+    QCOMPARE(d.band(0).objects[0].kind, ReportObject::Kind::QrCode);
+    QCOMPARE(d.band(0).objects[0].name, QStringLiteral("QrCode1"));
+    QCOMPARE(d.band(0).objects[0].geometry, mm(12, 1, 30, 30));
+    QCOMPARE(d.band(0).objects[0].text, invoiceQrExpression());
+    QCOMPARE(d.band(0).objects[0].qrLevel, QChar('M'));
+
+    // The canvas shows the code of the sample invoice, readable as printed.
+    const QString sampleTlv =
+        taxInvoiceQrText({"Sample Shop", "300000000000003", "2024-03-05T17:42:09Z", "120.75", "5.75"});
+    QCOMPARE(codesIn(onCanvas(d.canvas(), ref)), QStringList{sampleTlv});
+
+    // Content, position and size from the property editor.
+    d.canvas()->setSelection({ref});
+    auto* content = d.window.propertyEditor()->findChild<QPlainTextEdit*>("propQrText");
+    QVERIFY(content && content->isVisible());
+    QVERIFY(!d.window.propertyEditor()->findChild<QWidget*>("propText")->isVisible());
+    QCOMPARE(content->toPlainText(), invoiceQrExpression());
+    content->selectAll();
+    QTest::keyClicks(content, R"(https://shop.example/orders/[order head."order_id"])");
+    d.window.propertyEditor()->findChild<QDoubleSpinBox*>("propW")->setValue(24);
+    d.window.propertyEditor()->findChild<QDoubleSpinBox*>("propH")->setValue(26);
+    d.window.propertyEditor()->findChild<QDoubleSpinBox*>("propX")->setValue(100);
+    QCOMPARE(codesIn(onCanvas(d.canvas(), ref)), QStringList{"https://shop.example/orders/1001"});
+
+    // What the sample rows cannot give is a grey placeholder, no code.
+    d.canvas()->setSelection({ref});
+    content->selectAll();
+    QTest::keyClicks(content, R"([order head."no_such_field"])");
+    QCOMPARE(d.report().pages[0].bands[0].objects[0].text, R"([order head."no_such_field"])");
+    const QImage placeholder = onCanvas(d.canvas(), ref);
+    QVERIFY(d.canvas()->qrSymbol(ref).isEmpty());
+    QVERIFY(inked(placeholder));
+    QCOMPARE(codesIn(placeholder), QStringList());
+    // Typing the content was one step.
+    d.window.action("actionUndo")->trigger();
+    QCOMPARE(d.band(0).objects[0].text, R"(https://shop.example/orders/[order head."order_id"])");
+
+    // Saved, the engine reads it back as designed and prints the code the canvas showed.
+    QVERIFY(d.window.save());
+    const QByteArray xml = readFile(d.path());
+    QVERIFY2(
+        xml.contains(R"(<qrcode name="QrCode1" x="100" y="1" w="24" h="26">https://shop.example/orders/)"),
+        xml);
+    const Report saved = Report::load(d.path());
+    QCOMPARE(saved, d.report());
+    const PreparedDocument doc = prepareSampleInvoice(saved);
+    QCOMPARE(codesIn(renderPage(doc.pages[0], 150)), QStringList{"https://shop.example/orders/1001"});
+
+    // The tax invoice content comes back with one click.
+    d.canvas()->setSelection({ref});
+    d.window.propertyEditor()->findChild<QPushButton*>("propQrTaxInvoice")->click();
+    QCOMPARE(d.band(0).objects[0].text, invoiceQrExpression());
+}
+
+void TestDesigner::qrCodeLevel_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QChar>("level");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("Q") << 1 << QChar('Q') << R"(level="Q")";
+    QTest::newRow("H") << 2 << QChar('H') << R"(level="H")";
+}
+
+void TestDesigner::qrCodeLevel() {
+    QFETCH(int, index);
+    QFETCH(QChar, level);
+    QFETCH(QString, written);
+    Report r = DesignerWindow::newReport();
+    r.pages[0].bands[0].objects = {invoiceQrCode("Qr", 5, 0, 30)};
+    Designer d(r);
+    const ObjectRef ref{0, 0, 0};
+    d.canvas()->setSelection({ref});
+    const QByteArray before = writeTemplate(d.report());
+    QVERIFY(!before.contains("level="));
+
+    auto* box = d.window.propertyEditor()->findChild<QComboBox*>("propQrLevel");
+    QVERIFY(box && box->isVisible());
+    QCOMPARE(box->currentIndex(), 0);
+    box->setCurrentIndex(index);
+    QCOMPARE(d.band(0).objects[0].qrLevel, level);
+    const QByteArray after = writeTemplate(d.report());
+    QVERIFY2(after.contains(written.toUtf8()), after);
+    QCOMPARE(readTemplate(after, "x"), d.report());
+    // The canvas draws the symbol at that level.
+    const QString content = *sampleQrContent(invoiceDesignerContext(), d.report(), ref);
+    QCOMPARE(d.canvas()->qrSymbol(ref).modules, encodeQr(content, level).modules);
+    QVERIFY(encodeQr(content, level).modules != encodeQr(content, 'M').modules);
+
+    d.window.action("actionUndo")->trigger();
+    QCOMPARE(writeTemplate(d.report()), before);
+    QCOMPARE(box->currentIndex(), 0);
+}
+
 void TestDesigner::roundTrip_data() {
     QTest::addColumn<QByteArray>("xml");
 
@@ -517,6 +650,7 @@ void TestDesigner::roundTrip_data() {
 two &amp; &lt;three&gt;</text>
    <line name="L" y="21" w="73" lineWidth="0.5" lineColor="#ff0000"/>
    <rectangle name="R" x="1" y="1" w="10" h="10" unit="px" lineWidth="3" lineColor="#0000ff" fill="#ffff00"/>
+   <qrcode name="Q" x="40" y="1" w="60" h="56" unit="px" level="H">https://shop.example/[order head."order_id"]</qrcode>
   </band>
   <band type="pageHeader" height="6"><text w="0" h="5" frame="all">[Page#] / [TotalPages#]</text></band>
   <band type="columnHeader" height="6"/>

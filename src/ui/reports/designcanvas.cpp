@@ -38,6 +38,47 @@ double fromMm(double mm, Unit unit) {
     return std::round(v * 100) / 100;
 }
 
+// A QR code whose content is only known when the report runs: a grey pattern with the three finder patterns
+// of a symbol of 21 x 21 modules and its quiet zone, in the largest square of `rect`, which no reader takes
+// for a code.
+void paintQrPlaceholder(QPainter& p, const QRectF& rect) {
+    const double side = std::min(rect.width(), rect.height());
+    if (side <= 0)
+        return;
+    constexpr int kModules = 21;
+    constexpr int kQuiet = 4;
+    const double m = side / (kModules + 2 * kQuiet);
+    const QPointF corner = rect.center() - QPointF(side / 2, side / 2);
+    const QPointF origin = corner + QPointF(kQuiet * m, kQuiet * m);
+    const auto module = [&](int column, int row, int count) {
+        return QRectF(origin.x() + column * m, origin.y() + row * m, count * m, count * m);
+    };
+    const QColor grey(0x9a, 0xa8, 0xba);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(corner, QSizeF(side, side)));
+    for (const QPoint& at : {QPoint(0, 0), QPoint(kModules - 7, 0), QPoint(0, kModules - 7)}) {
+        p.setBrush(grey);
+        p.drawRect(module(at.x(), at.y(), 7));
+        p.setBrush(Qt::white);
+        p.drawRect(module(at.x() + 1, at.y() + 1, 5));
+        p.setBrush(grey);
+        p.drawRect(module(at.x() + 2, at.y() + 2, 3));
+    }
+    p.setBrush(QColor(0xc4, 0xcd, 0xd8));
+    for (int row = 0; row < kModules; ++row)
+        for (int column = 0; column < kModules; ++column) {
+            const bool finder = (row < 8 || row >= kModules - 8) && (column < 8 || column >= kModules - 8) &&
+                                !(row >= kModules - 8 && column >= kModules - 8);
+            // A fixed scatter of about half the modules.
+            const quint32 h = (quint32(row) * 73856093u ^ quint32(column) * 19349663u) * 2654435761u;
+            if (!finder && (h >> 15 & 1))
+                p.drawRect(module(column, row, 1));
+        }
+    p.restore();
+}
+
 QColor captionColor(BandType type) {
     switch (type) {
     case BandType::ReportTitle:
@@ -289,7 +330,41 @@ void DesignCanvas::setInsertKind(std::optional<ReportObject::Kind> kind) {
 
 // ---------------------------------------------------------------------------------------------- drawing
 
-void DesignCanvas::drawObject(QPainter& p, const ReportObject& o, const QRectF& rect) const {
+void DesignCanvas::setQrSample(QrSample sample) {
+    m_qrSample = std::move(sample);
+    m_qrSymbols.clear();
+    viewport()->update();
+}
+
+report::QrSymbol DesignCanvas::qrSymbol(const ObjectRef& ref) const {
+    const ReportObject* o = m_doc.object(ref);
+    if (!o || o->kind != ReportObject::Kind::QrCode || !m_qrSample)
+        return {};
+    const report::Report& r = m_doc.report();
+    const Band& band = r.pages[ref.page].bands[ref.band];
+    const QChar sep(0x1f);
+    QString key = o->text + sep + o->qrLevel + sep + QString::number(int(band.type)) + sep + band.dataset;
+    for (const report::Variable& v : r.variables)
+        key += sep + v.name + QChar(0x1e) + v.expression;
+    const auto known = m_qrSymbols.constFind(key);
+    if (known != m_qrSymbols.constEnd())
+        return *known;
+    report::QrSymbol symbol;
+    try {
+        const std::optional<QString> content = m_qrSample(r, ref);
+        if (content && !content->isEmpty())
+            symbol = report::encodeQr(*content, o->qrLevel);
+    } catch (const std::exception&) {
+        // Too long for a QR code: the report says so when it runs; here it is the placeholder.
+    }
+    if (m_qrSymbols.size() > 256)
+        m_qrSymbols.clear();
+    m_qrSymbols.insert(key, symbol);
+    return symbol;
+}
+
+void DesignCanvas::drawObject(QPainter& p, const ObjectRef& ref, const ReportObject& o,
+                              const QRectF& rect) const {
     const DesignerObjectType* type = designerObjectType(o.kind);
     if (type && type->paint) {
         p.save();
@@ -324,6 +399,10 @@ void DesignCanvas::drawObject(QPainter& p, const ReportObject& o, const QRectF& 
     case ReportObject::Kind::Rectangle:
         item.kind = report::PreparedItem::Kind::Rectangle;
         break;
+    case ReportObject::Kind::QrCode:
+        item.kind = report::PreparedItem::Kind::QrCode;
+        item.imageData = qrSymbol(ref).modules;
+        break;
     default:
         // A kind the canvas does not know how to draw: a framed box with its name.
         item.kind = report::PreparedItem::Kind::Text;
@@ -335,15 +414,19 @@ void DesignCanvas::drawObject(QPainter& p, const ReportObject& o, const QRectF& 
         item.lineColor = Qt::darkGray;
         break;
     }
-    one.items << item;
+    if (o.kind == ReportObject::Kind::QrCode && item.imageData.isEmpty())
+        paintQrPlaceholder(p, rect);
+    else
+        one.items << item;
     p.save();
     // A text longer than its box (an expression is longer than its value) stays inside the box.
     if (o.kind == ReportObject::Kind::Text && rect.width() > 0 && rect.height() > 0)
         p.setClipRect(rect.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
     report::paintPage(p, one);
     p.restore();
-    // A text without frame lines still shows where its box is.
-    if (o.kind == ReportObject::Kind::Text && o.frame != report::FrameAll) {
+    // A text without frame lines, and a QR code, which fills only a square of its box, still show the box.
+    if ((o.kind == ReportObject::Kind::Text && o.frame != report::FrameAll) ||
+        o.kind == ReportObject::Kind::QrCode) {
         p.save();
         QPen pen(QColor(0x9a, 0xa8, 0xba), 0, Qt::DotLine);
         pen.setCosmetic(true);
@@ -416,7 +499,7 @@ void DesignCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
 
         for (int o = 0; o < pg->bands[b].objects.size(); ++o) {
             const ObjectRef ref{m_page, b, o};
-            drawObject(p, pg->bands[b].objects[o], objectRect(ref));
+            drawObject(p, ref, pg->bands[b].objects[o], objectRect(ref));
         }
     }
 }
@@ -801,7 +884,8 @@ void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPointF pos = mapToScene(event->position().toPoint());
     if (const auto hit = objectAt(pos)) {
         setSelection({*hit});
-        if (m_doc.object(*hit)->kind == ReportObject::Kind::Text)
+        const ReportObject::Kind kind = m_doc.object(*hit)->kind;
+        if (kind == ReportObject::Kind::Text || kind == ReportObject::Kind::QrCode)
             emit editTextRequested();
     }
 }

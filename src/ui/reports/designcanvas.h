@@ -1,8 +1,10 @@
 #pragma once
 
+#include "report/qr/qrsymbol.h"
 #include "reports/designerdocument.h"
 
 #include <QGraphicsView>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QRectF>
@@ -81,6 +83,16 @@ public:
     // Picks the picture of a new picture object: encoded PNG or JPEG bytes, empty when cancelled.
     void setPictureSource(std::function<QByteArray()> source) { m_pictureSource = std::move(source); }
 
+    // What a QR code object holds at design time: its content evaluated against sample rows, nullopt when it
+    // cannot be evaluated there. The answer may only depend on the report's variables, the object's band and
+    // the object's content.
+    using QrSample = std::function<std::optional<QString>(const report::Report&, const ObjectRef&)>;
+    void setQrSample(QrSample sample);
+    // The symbol a QR code object shows: that of its sample content at its level; empty when there is none
+    // (no sample source, an expression that cannot be evaluated, an empty or too long content), and then
+    // the canvas shows a grey placeholder.
+    report::QrSymbol qrSymbol(const ObjectRef& ref) const;
+
     // Sets a band-relative rectangle in mm on an object, in the object's own unit (rounded to 0.01).
     static void setRectMm(report::ReportObject& o, const QRectF& rectMm);
     static QRectF rectMm(const report::ReportObject& o);
@@ -90,7 +102,7 @@ signals:
     void cursorMoved(QPointF sceneMm);
     void insertFinished();
     void zoomChanged(double zoom);
-    // A text object was double-clicked: its text is to be edited.
+    // A text or QR code object was double-clicked: its text is to be edited.
     void editTextRequested();
 
 protected:
@@ -123,7 +135,8 @@ private:
     std::optional<ObjectRef> objectAt(const QPointF& scenePos) const;
     int bandEdgeAt(const QPointF& scenePos) const;
     Handle handleAt(const QPointF& scenePos, ObjectRef* ref) const;
-    void drawObject(QPainter& p, const report::ReportObject& o, const QRectF& rect) const;
+    void drawObject(QPainter& p, const ObjectRef& ref, const report::ReportObject& o,
+                    const QRectF& rect) const;
     void commitMove();
     void commitResize();
     QList<ObjectRef> pasteObjects(const QList<report::ReportObject>& objects, int band);
@@ -138,6 +151,8 @@ private:
     int m_band = -1;
     std::optional<report::ReportObject::Kind> m_insertKind;
     std::function<QByteArray()> m_pictureSource;
+    QrSample m_qrSample;
+    mutable QHash<QString, report::QrSymbol> m_qrSymbols; // by what the sample depends on
 
     Mode m_mode = Mode::None;
     QPointF m_pressPos;

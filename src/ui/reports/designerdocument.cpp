@@ -1,5 +1,6 @@
 #include "reports/designerdocument.h"
 
+#include "report/invoice/invoicereport.h"
 #include "reports/designericons.h"
 
 #include <QSet>
@@ -21,6 +22,10 @@ const QList<DesignerObjectType>& designerObjectTypes() {
          [] { return designerIcon("line"); }, nullptr},
         {ReportObject::Kind::Rectangle, QObject::tr("Rectangle"), QStringLiteral("Rectangle"), QSizeF(30, 15),
          T::LineProps | T::FillProps, [] { return designerIcon("rectangle"); }, nullptr},
+        // A new QR code holds what tax invoices print; the property editor changes it.
+        {ReportObject::Kind::QrCode, QObject::tr("QR code"), QStringLiteral("QrCode"), QSizeF(30, 30),
+         T::QrProps, [] { return designerIcon("qrcode"); },
+         [](ReportObject& o) { o.text = report::invoiceQrExpression(); }},
     };
     return types;
 }

@@ -34,11 +34,12 @@ struct ObjectRef {
 // in designerObjectTypes().
 struct DesignerObjectType {
     enum Properties {
-        TextProps = 1,    // text, font, alignment, number format, auto-size
-        FrameProps = 2,   // frame sides
-        LineProps = 4,    // line width and colour
-        FillProps = 8,    // fill colour
-        PictureProps = 16 // picture file, keep aspect
+        TextProps = 1,     // text, font, alignment, number format, auto-size
+        FrameProps = 2,    // frame sides
+        LineProps = 4,     // line width and colour
+        FillProps = 8,     // fill colour
+        PictureProps = 16, // picture file, keep aspect
+        QrProps = 32       // QR code content and error correction level
     };
     report::ReportObject::Kind kind;
     QString label;    // toolbar and menu text
@@ -48,8 +49,8 @@ struct DesignerObjectType {
     std::function<QIcon()> icon;
     // Fills in what a new object of this kind starts with (after kind, name and geometry are set).
     std::function<void(report::ReportObject&)> init;
-    // Draws the object into `rectMm` on a painter in mm; without it the canvas draws text, picture, line and
-    // rectangle itself and any other kind as a labelled box.
+    // Draws the object into `rectMm` on a painter in mm; without it the canvas draws text, picture, line,
+    // rectangle and QR code itself and any other kind as a labelled box.
     std::function<void(QPainter&, const report::ReportObject&, const QRectF&)> paint;
 };
 

@@ -83,6 +83,26 @@ void draw(QPainter& p, const char* n) {
         p.setPen(QPen(kInk, 2));
         p.setBrush(kSoft);
         p.drawRect(QRectF(5, 8, 22, 16));
+    } else if (is("qrcode")) {
+        // Three finder patterns and a few modules, on a 9 x 9 grid of 3 px.
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2, 2, 28, 28));
+        const double m = 3, o = 2.5;
+        for (const QPointF& corner : {QPointF(0, 0), QPointF(6, 0), QPointF(0, 6)}) {
+            const QRectF outer(o + corner.x() * m, o + corner.y() * m, 3 * m, 3 * m);
+            p.setPen(QPen(kInk, 1.6));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(outer.adjusted(0.8, 0.8, -0.8, -0.8));
+            p.setPen(Qt::NoPen);
+            p.setBrush(kInk);
+            p.drawRect(outer.adjusted(m - 0.4, m - 0.4, 0.4 - m, 0.4 - m));
+        }
+        p.setBrush(kAccent);
+        const int modules[][2] = {{4, 0}, {4, 2}, {3, 4}, {5, 4}, {4, 5}, {0, 4}, {2, 4}, {6, 4},
+                                  {8, 4}, {4, 7}, {6, 6}, {7, 7}, {8, 6}, {6, 8}, {8, 8}, {4, 8}};
+        for (const auto& c : modules)
+            p.drawRect(QRectF(o + c[0] * m, o + c[1] * m, m, m));
     } else if (is("new") || is("page")) {
         sheet(p, QRectF(7, 3, 18, 26));
         if (is("page")) {

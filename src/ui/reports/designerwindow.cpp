@@ -117,7 +117,8 @@ const PaperPreset kPapers[] = {{"A3", 297, 420},         {"A4", 210, 297},      
 DesignerContext
 invoiceDesignerContext(std::function<report::PreparedDocument(const report::Report&)> prepare) {
     DesignerContext c;
-    c.datasets = {{QStringLiteral("order head"), WorkingTables::invoiceHeadFields()},
+    c.datasets = {{QStringLiteral("order head"),
+                   WorkingTables::invoiceHeadFields() + WorkingTables::invoiceSellerFields()},
                   {QStringLiteral("prod details"), WorkingTables::invoiceItemFields()}};
     c.prepare = prepare ? std::move(prepare) : prepareSampleInvoice;
     return c;
@@ -152,8 +153,14 @@ report::PreparedDocument prepareSampleInvoice(const report::Report& report) {
         {QStringLiteral("_shipping_last_name"), QStringLiteral("Haddad")},
         {QStringLiteral("_shipping_address_1"), QStringLiteral("12 King Fahd Road")},
         {QStringLiteral("_shipping_city"), QStringLiteral("Riyadh")},
+        {QStringLiteral("seller_name"), QStringLiteral("Sample Shop")},
+        {QStringLiteral("vat_registration_number"), QStringLiteral("300000000000003")},
+        {QStringLiteral("invoice_time"), QStringLiteral("2024-03-05T17:42:09Z")},
+        {QStringLiteral("invoice_total"), QStringLiteral("120.75")},
+        {QStringLiteral("vat_total"), QStringLiteral("5.75")},
     };
-    report::InvoiceDataset headRows{WorkingTables::invoiceHeadFields(), {}};
+    report::InvoiceDataset headRows{WorkingTables::invoiceHeadFields() + WorkingTables::invoiceSellerFields(),
+                                    {}};
     QVariantList row;
     for (const QString& f : std::as_const(headRows.fields))
         row << head.value(f);
@@ -171,6 +178,45 @@ report::PreparedDocument prepareSampleInvoice(const report::Report& report) {
         items.rows << r;
     }
     return report::prepareInvoice(report, headRows, items);
+}
+
+std::optional<QString> sampleQrContent(const DesignerContext& context, const report::Report& report,
+                                       const ObjectRef& ref) {
+    if (!context.prepare || ref.page < 0 || ref.page >= report.pages.size())
+        return std::nullopt;
+    const report::Page& page = report.pages[ref.page];
+    if (ref.band < 0 || ref.band >= page.bands.size() || ref.object < 0 ||
+        ref.object >= page.bands[ref.band].objects.size())
+        return std::nullopt;
+    const Band& band = page.bands[ref.band];
+    // The object alone on a page of its own, in a band that reads the same rows as its own: a master data
+    // band its first row, any other band the report's first rows.
+    report::ReportObject o = band.objects[ref.object];
+    o.name = QStringLiteral("DesignTimeSample");
+    o.geometry = {0, 0, std::max(1.0, o.geometry.widthMm()), std::max(1.0, o.geometry.heightMm()),
+                  report::Unit::Mm};
+    Band alone;
+    alone.type = band.type == BandType::MasterData ? BandType::MasterData : BandType::ReportTitle;
+    alone.dataset = band.type == BandType::MasterData ? band.dataset : QString();
+    alone.height = o.geometry.height;
+    alone.objects = {o};
+    report::Page sheet;
+    sheet.width = o.geometry.width + 1;
+    sheet.height = o.geometry.height * 3 + 1;
+    sheet.marginLeft = sheet.marginTop = sheet.marginRight = sheet.marginBottom = 0;
+    sheet.bands = {alone};
+    report::Report sample;
+    sample.variables = report.variables;
+    sample.pages = {sheet};
+    try {
+        const report::PreparedDocument doc = context.prepare(sample);
+        for (const report::PreparedItem& item : doc.itemsNamed(0, o.name))
+            if (item.kind == report::PreparedItem::Kind::QrCode)
+                return item.text;
+    } catch (const std::exception&) {
+        // Fields or variables the sample rows do not have, or a content too long for a code.
+    }
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------------------------- window
@@ -249,6 +295,9 @@ void DesignerWindow::buildUi() {
 
     m_canvas = new DesignCanvas(m_doc, m_main);
     m_canvas->setPictureSource([this] { return choosePicture(); });
+    m_canvas->setQrSample([this](const report::Report& report, const ObjectRef& ref) {
+        return sampleQrContent(m_context, report, ref);
+    });
     m_main->setCentralWidget(m_canvas);
 
     m_props = new PropertyEditor(m_doc, *m_canvas, m_main);

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -38,8 +39,12 @@ struct DesignerContext {
 // The invoice datasets "order head" and "prod details". Without `prepare` the preview uses sample rows.
 DesignerContext
 invoiceDesignerContext(std::function<report::PreparedDocument(const report::Report&)> prepare = {});
-// A report laid out against sample invoice rows (one order with two items).
+// A report laid out against sample invoice rows (one order with two items, a seller with a VAT number).
 report::PreparedDocument prepareSampleInvoice(const report::Report& report);
+// The content of the QR code object `ref` of `report` as the context's rows give it, for the canvas to show;
+// nullopt when it cannot be evaluated there (a field the rows lack, a content too long for a code).
+std::optional<QString> sampleQrContent(const DesignerContext& context, const report::Report& report,
+                                       const ObjectRef& ref);
 
 // The report designer: the page with its bands on a canvas, toolbars to add objects and bands and to
 // arrange them, the property editor, the datasets with their fields to drag onto a band, the variables,

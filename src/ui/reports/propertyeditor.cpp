@@ -1,5 +1,6 @@
 #include "reports/propertyeditor.h"
 
+#include "report/invoice/invoicereport.h"
 #include "reports/designcanvas.h"
 
 #include <QCheckBox>
@@ -283,6 +284,30 @@ PropertyEditor::PropertyEditor(DesignerDocument& doc, DesignCanvas& canvas, QWid
     m_keepAspect = check("propKeepAspect", tr("Keep aspect ratio"));
     pf->addWidget(m_keepAspect);
     objCol->addWidget(m_pictureBox);
+
+    m_qrBox = new QGroupBox(tr("QR code"), m_objectPanel);
+    auto* qf = new QFormLayout(m_qrBox);
+    m_qrText = new QPlainTextEdit(m_qrBox);
+    m_qrText->setObjectName(QStringLiteral("propQrText"));
+    m_qrText->setFixedHeight(96);
+    m_qrText->setToolTip(tr("What the code holds: text with [expression] parts, e.g. "
+                            "https://shop.example/orders/[order head.\"order_id\"]"));
+    qf->addRow(m_qrText);
+    m_qrTaxInvoice = new QPushButton(tr("Tax invoice content"), m_qrBox);
+    m_qrTaxInvoice->setObjectName(QStringLiteral("propQrTaxInvoice"));
+    m_qrTaxInvoice->setToolTip(
+        tr("The seller, VAT number, time and amounts of the order, as tax invoices print "
+           "them; empty while no VAT registration number is set"));
+    qf->addRow(m_qrTaxInvoice);
+    m_qrLevel = new QComboBox(m_qrBox);
+    m_qrLevel->setObjectName(QStringLiteral("propQrLevel"));
+    m_qrLevel->addItem(tr("M (15 %)"), QStringLiteral("M"));
+    m_qrLevel->addItem(tr("Q (25 %)"), QStringLiteral("Q"));
+    m_qrLevel->addItem(tr("H (30 %)"), QStringLiteral("H"));
+    m_qrLevel->setToolTip(tr("How much of the code may be damaged and still read; more makes the modules "
+                             "smaller"));
+    qf->addRow(tr("Error correction"), m_qrLevel);
+    objCol->addWidget(m_qrBox);
     col->addWidget(m_objectPanel);
 
     // Bands.
@@ -406,6 +431,20 @@ PropertyEditor::PropertyEditor(DesignerDocument& doc, DesignCanvas& canvas, QWid
             });
     });
 
+    connect(m_qrText, &QPlainTextEdit::textChanged, this, [this] {
+        const QString v = m_qrText->toPlainText();
+        editObjects(tr("QR code content"), QStringLiteral("qrText"), [&](ReportObject& o) { o.text = v; });
+    });
+    connect(m_qrTaxInvoice, &QPushButton::clicked, this, [this] {
+        editObjects(tr("QR code content"), {},
+                    [](ReportObject& o) { o.text = report::invoiceQrExpression(); });
+    });
+    connect(m_qrLevel, &QComboBox::currentIndexChanged, this, [this](int i) {
+        const QString level = m_qrLevel->itemData(i).toString();
+        if (level.size() == 1)
+            editObjects(tr("Error correction"), {}, [&](ReportObject& o) { o.qrLevel = level.at(0); });
+    });
+
     connect(m_bandName, &QLineEdit::textEdited, this, [this](const QString& v) {
         editBand(tr("Band name"), QStringLiteral("bandName"), [&](Band& b) { b.name = v; });
     });
@@ -442,8 +481,9 @@ void PropertyEditor::setDatasets(const QStringList& names) {
 }
 
 void PropertyEditor::focusText() {
-    m_text->setFocus();
-    m_text->selectAll();
+    QPlainTextEdit* box = m_qrBox->isVisible() ? m_qrText : m_text;
+    box->setFocus();
+    box->selectAll();
 }
 
 void PropertyEditor::editObjects(const QString& text, const QString& key,
@@ -504,8 +544,12 @@ void PropertyEditor::refresh() {
         m_fill->setVisible(props & DesignerObjectType::FillProps);
         m_fillLabel->setVisible(props & DesignerObjectType::FillProps);
         m_pictureBox->setVisible(props & DesignerObjectType::PictureProps);
+        m_qrBox->setVisible(props & DesignerObjectType::QrProps);
         if (m_text->toPlainText() != first->text)
             m_text->setPlainText(first->text);
+        if (m_qrText->toPlainText() != first->text)
+            m_qrText->setPlainText(first->text);
+        m_qrLevel->setCurrentIndex(m_qrLevel->findData(QString(first->qrLevel)));
         m_expressions->setChecked(first->expressions);
         if (m_font->currentText() != first->fontFamily)
             m_font->setEditText(first->fontFamily);

@@ -52,7 +52,7 @@ public:
     void setPictureSource(std::function<QByteArray()> source) { m_pictureSource = std::move(source); }
     // The dataset names offered for a master data band.
     void setDatasets(const QStringList& names);
-    // Puts the keyboard focus into the text box.
+    // Puts the keyboard focus into the text box (the content box of a QR code).
     void focusText();
 
 private:
@@ -107,6 +107,11 @@ private:
     QGroupBox* m_pictureBox = nullptr;
     QPushButton* m_loadPicture = nullptr;
     QCheckBox* m_keepAspect = nullptr;
+
+    QGroupBox* m_qrBox = nullptr;
+    QPlainTextEdit* m_qrText = nullptr;
+    QPushButton* m_qrTaxInvoice = nullptr;
+    QComboBox* m_qrLevel = nullptr;
 
     QLabel* m_bandType = nullptr;
     QLineEdit* m_bandName = nullptr;
