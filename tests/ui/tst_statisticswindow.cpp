@@ -155,6 +155,28 @@ private slots:
         QVERIFY(chart->isSeriesVisible(1));
     }
 
+    // A failing statement (here the top products, read on a connection of their own beside the others)
+    // shows the database's text once and ends the loading at its panel: what comes before is shown, what
+    // comes after keeps its design state.
+    void aFailingStatementEndsTheLoadingAtItsPanel() {
+        OrderHistory f;
+        QVERIFY(f.setUp());
+        f.shop(QStringLiteral("cs"), QStringLiteral("SAR"));
+        f.sale(at(2024, 5, 1), QStringLiteral("10"), QStringLiteral("0501"), QStringLiteral("Sara"));
+        const QString id =
+            f.sale(at(2024, 6, 1), QStringLiteral("10"), QStringLiteral("0501"), QStringLiteral("Sara"));
+        f.item(id, QStringLiteral("Broken"), QStringLiteral("B1"), QStringLiteral("abc"));
+        ScriptedPrompter prompter;
+        StatisticsWindow w(f.dm, prompter, QStringLiteral("cs"));
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown.first().kind, PromptKind::Error);
+        QVERIFY(enabled(w, "Button2"));
+        QCOMPARE(w.monthlyChart()->seriesCount(), 1);
+        QCOMPARE(w.citiesChart()->slices().size(), 1);
+        QCOMPARE(list(w, "ListView1")->topLevelItemCount(), 0);
+        QCOMPARE(label(w, "CompletedCount"), QStringLiteral("0"));
+    }
+
     // Returning customers by orders, lapsed ones by total, at most 12, with "Since N Days"; both export.
     void customerLists() {
         OrderHistory f;
