@@ -8,7 +8,7 @@
 #include "support/scriptedprompter.h"
 #include "support/testengine.h"
 #include "support/testhome.h"
-#include "widgets/pie3dchart.h"
+#include "widgets/pie3dwidget.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -192,8 +192,8 @@ private slots:
             items << w.cityBox()->itemText(i);
         QCOMPARE(items, (QStringList{"ALL CITIES", "Dammam", "Jeddah", "Khobar", "Riyadh"}));
         QCOMPARE(w.chart()->slices().size(), 3);
-        QCOMPARE(w.chart()->slices().first().second, 2.0);
-        QCOMPARE(w.chart()->chart()->title(), QString("Clients By State"));
+        QCOMPARE(w.chart()->slices().first().value, 2.0);
+        QCOMPARE(w.chart()->title(), QString("Clients By State"));
         QCOMPARE(modelNames(w.model()), (QStringList{"1:Amal", "2:Bader", "3:Carla", "4:Dana", "5:Zed"}));
         QStringList headers;
         for (int c = 0; c < w.model()->columnCount(); ++c)

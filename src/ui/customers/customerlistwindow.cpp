@@ -10,7 +10,7 @@
 #include "reports/previewwindow.h"
 #include "widgets/gridlinedelegate.h"
 #include "widgets/links.h"
-#include "widgets/pie3dchart.h"
+#include "widgets/pie3dwidget.h"
 #include "widgets/prompter.h"
 
 #include <QComboBox>
@@ -85,7 +85,7 @@ CustomerListWindow::CustomerListWindow(DataModule& dm, Prompter& prompter, QWidg
     bold.setBold(true);
     m_count->setFont(bold);
 
-    m_chart = new Pie3DChart(tr("Clients By State"), panel);
+    m_chart = new Pie3DWidget(tr("Clients By State"), panel);
     m_chart->setObjectName(QStringLiteral("DBChart1"));
     m_chart->setFixedSize(369, 220);
 
@@ -174,10 +174,10 @@ void CustomerListWindow::createView() {
 void CustomerListWindow::loadChart() {
     try {
         const TableRows perCity = m_chartRows.get();
-        QList<QPair<QString, double>> slices;
+        QList<Pie3DWidget::Slice> slices;
         for (int r = 0; r < perCity.rows.size(); ++r)
-            slices << qMakePair(perCity.value(r, QStringLiteral("City")).toString(),
-                                perCity.value(r, QStringLiteral("CustomerCount")).toDouble());
+            slices.append({perCity.value(r, QStringLiteral("City")).toString(),
+                           perCity.value(r, QStringLiteral("CustomerCount")).toDouble()});
         m_chart->setSlices(slices);
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);

@@ -18,7 +18,7 @@ namespace quillerby {
 
 class CustomerListModel;
 class DataModule;
-class Pie3DChart;
+class Pie3DWidget;
 class Prompter;
 
 // "Customer List": every customer (one per billing e-mail) with the last purchase, the total spent and the
@@ -45,7 +45,7 @@ public:
     bool isLoaded() const { return m_loaded; }
     CustomerListModel* model() const { return m_model; }
     QTreeView* list() const { return m_list; }
-    Pie3DChart* chart() const { return m_chart; }
+    Pie3DWidget* chart() const { return m_chart; }
     QComboBox* cityBox() const { return m_city; }
     QLineEdit* searchBox() const { return m_search; }
     QString countText() const;
@@ -83,7 +83,7 @@ private:
     QPushButton* m_apply;
     QPushButton* m_searchButton;
     QLabel* m_count;
-    Pie3DChart* m_chart;
+    Pie3DWidget* m_chart;
 };
 
 } // namespace quillerby

@@ -9,8 +9,10 @@
 
 namespace quillerby {
 
-// A titled pie chart drawn as a tilted disc with depth and shading, with a legend of its slices (label and
-// value) beside it. Slices keep the order given; values of 0 or less take no room. UI thread only.
+// The program's 3-D pie (sales by city, top devices, customers per city): a titled pie drawn as a tilted
+// disc with depth and shading, with a legend of its slices (label and value) beside it, as many lines as
+// fit. Slices keep the order given, clockwise from twelve o'clock; values of 0 or less take no room; an
+// empty label is listed as "(none)". Painted with QPainter alone. UI thread only.
 class Pie3DWidget : public QWidget {
     Q_OBJECT
 public:
