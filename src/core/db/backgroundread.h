@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/error.h"
 #include "config/datamodule.h"
 
 #include <QSqlQuery>
@@ -16,9 +17,18 @@ enum class FileAccess { Ordinary, Mapped };
 // Runs `read(db)` on a connection of its own to the program's database, on another thread, so that long
 // reads run beside each other and beside the window that waits for them. get() gives what `read` returns
 // or raises its Error (also when the connection cannot be opened). `dm` must outlive the result, whose
-// destructor waits for the thread. Only for reads.
+// destructor waits for the thread. Only for reads. Called on the UI thread.
 template <typename Read>
-auto readInBackground(const DataModule& dm, Read read, FileAccess access = FileAccess::Ordinary) {
+auto readInBackground(const DataModule& dm, Read read, FileAccess access = FileAccess::Ordinary)
+    -> std::future<decltype(read(QSqlDatabase()))> {
+    // Without the program's own connection (it failed at start) the read fails at once, as a statement on
+    // that connection would, instead of trying the database again and waiting for it on every thread.
+    if (!dm.local().isOpen()) {
+        std::promise<decltype(read(QSqlDatabase()))> failed;
+        failed.set_exception(
+            std::make_exception_ptr(Error(QStringLiteral("The database connection is not open."))));
+        return failed.get_future();
+    }
     return std::async(std::launch::async, [&dm, read = std::move(read), access] {
         const DataModule::ThreadConnection connection(dm, ConnectionRole::Local);
         if (access == FileAccess::Mapped && dm.engine() == Engine::Sqlite) {

@@ -69,8 +69,8 @@ signals:
 private:
     // The longest statements of one loading, started together, each on a connection of its own, while the
     // window's connection reads the rest. Their results are taken in the panels' order, so a failure ends
-    // the loading at the same panel as before.
-    // The two customer lists arrive as their rows, made on the thread that read them.
+    // the loading at the same panel as before. The two customer lists arrive as their rows, made on the
+    // thread that read them.
     using ListRows = std::vector<std::unique_ptr<QTreeWidgetItem>>;
     struct Reading {
         std::future<QList<TopProduct>> products;
