@@ -624,16 +624,19 @@ QString OrderRetrieval::deviceText(const QString& userAgent) {
 
 QList<WorkingOrderRow> OrderRetrieval::store(const QByteArray& ordersJson,
                                              const RetrievalProgress& progress) {
-    RelayClient::OrderBatch batch;
-    batch.document = std::make_shared<const JsonDocument>(JsonDocument::parse(ordersJson));
-    const JsonView orders = batch.document->root();
-    if (!orders.isArray())
+    ShopResponse answer;
+    answer.status = 200;
+    answer.body = ordersJson;
+    return store(answer, progress);
+}
+
+QList<WorkingOrderRow> OrderRetrieval::store(const ShopResponse& answer, const RetrievalProgress& progress) {
+    std::optional<RelayClient::OrderBatch> batch = RelayClient::readOrders(answer);
+    if (!batch)
         throw Error(QStringLiteral("The answer is not a list of orders."));
-    for (const JsonView order : orders.elements())
-        batch.orders.append(order);
     OrderPreparer preparer = makePreparer(m_dm);
     OrderWriter writer(m_dm);
-    PreparedBatch prepared = prepareBatch(preparer, std::move(batch));
+    PreparedBatch prepared = prepareBatch(preparer, std::move(*batch));
     QList<WorkingOrderRow> rows;
     writeBatch(m_dm, writer, prepared, rows, progress);
     return rows;

@@ -2,6 +2,7 @@
 
 #include "orders/workingorders.h"
 #include "store/pagefetcher.h"
+#include "store/shopclient.h"
 
 #include <QByteArray>
 
@@ -37,8 +38,10 @@ public:
     // removed (letter case ignored); empty without both brackets.
     static QString deviceText(const QString& userAgent);
 
-    // Writes the orders of one relay answer (the text of a JSON array) into the working tables, as `run`
+    // Writes the orders of one relay answer into the working tables, read and written as `run` reads and
     // writes what it downloads; the list rows in array order.
+    QList<WorkingOrderRow> store(const ShopResponse& answer, const RetrievalProgress& progress);
+    // The same for an answer whose body is `ordersJson` (UTF-8, no headers).
     QList<WorkingOrderRow> store(const QByteArray& ordersJson, const RetrievalProgress& progress);
 
 private:

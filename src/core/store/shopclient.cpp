@@ -584,15 +584,35 @@ void RelayClient::fetchProcessingOrderBatches(const QString& consumerKey, const 
     ShopClient relay(m_base, QString(), QString(), ShopOperation::Relay, m_settings);
     const ShopResponse response = relay.post(relay.uri(QStringLiteral("/api/orders")),
                                              requestBody(consumerKey, consumerSecret, website));
-    OrderBatch batch;
-    batch.document = std::make_shared<const JsonDocument>(response.document());
-    const JsonView orders = batch.document->root();
-    if (!orders.isArray())
+    std::optional<OrderBatch> batch = readOrders(response);
+    if (!batch)
         throw Error(tr("The relay service's answer is not a list of orders."));
-    batch.orders.reserve(orders.size());
-    for (const JsonView order : orders.elements())
+    onOrders(std::move(*batch));
+}
+
+std::optional<RelayClient::OrderBatch> RelayClient::readOrders(const ShopResponse& answer,
+                                                               QSet<QByteArray>* seen) {
+    OrderBatch batch;
+    batch.document = std::make_shared<const JsonDocument>(answer.document());
+    const JsonView list = batch.document->root();
+    if (!list.isArray())
+        return std::nullopt;
+    batch.orders.reserve(list.size());
+    for (const JsonView order : list.elements()) {
+        if (seen) {
+            QByteArray id;
+            if (order.isObject()) {
+                const JsonView v = order.find("id");
+                if (v.isValid() && !v.isNull() && !v.isArray() && !v.isObject())
+                    id = v.utf8().toByteArray();
+            }
+            if (!id.isEmpty() && seen->contains(id))
+                continue;
+            seen->insert(id);
+        }
         batch.orders.append(order);
-    onOrders(std::move(batch));
+    }
+    return batch;
 }
 
 void RelayClient::fetchFromShop(const QString& consumerKey, const QString& consumerSecret,
@@ -608,35 +628,20 @@ void RelayClient::fetchFromShop(const QString& consumerKey, const QString& consu
             .add(QStringLiteral("per_page"), QString::number(perPage))
             .add(QStringLiteral("page"), QString::number(page));
         const ShopResponse response = shop.get(uri);
-        OrderBatch batch;
-        batch.document = std::make_shared<const JsonDocument>(response.document());
-        const JsonView list = batch.document->root();
-        if (!list.isArray())
+        // An order that turns "processing" while we page moves the later ones down a place; the one pushed
+        // over a page boundary then comes twice.
+        std::optional<OrderBatch> batch = readOrders(response, &seen);
+        if (!batch)
             throw Error(tr("The shop's answer to %1 is not a list of orders.").arg(uri.toString()));
         if (page == 1)
             pages = PageInfo::from(response).totalPages;
-
-        // An order that turns "processing" while we page moves the later ones down a place; the one pushed
-        // over a page boundary then comes twice.
-        batch.orders.reserve(list.size());
-        for (const JsonView order : list.elements()) {
-            QByteArray id;
-            if (order.isObject()) {
-                const JsonView v = order.find("id");
-                if (v.isValid() && !v.isNull() && !v.isArray() && !v.isObject())
-                    id = v.utf8().toByteArray();
-            }
-            if (!id.isEmpty() && seen.contains(id))
-                continue;
-            seen.insert(id);
-            batch.orders.append(order);
-        }
-        const qsizetype added = batch.orders.size();
+        const qsizetype listed = batch->document->root().size();
+        const qsizetype added = batch->orders.size();
         if (added > 0)
-            onOrders(std::move(batch));
+            onOrders(std::move(*batch));
         // Some hosts strip the paging headers: then a full page means there may be more. A page with
         // nothing new ends the walk either way, so a shop that ignores "page" cannot keep us looping.
-        const bool more = pages > 0 ? page < pages : list.size() >= perPage;
+        const bool more = pages > 0 ? page < pages : listed >= perPage;
         if (!more || added == 0)
             break;
     }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QString>
@@ -206,6 +207,11 @@ public:
     };
     void fetchProcessingOrderBatches(const QString& consumerKey, const QString& consumerSecret,
                                      const QString& website, const std::function<void(OrderBatch)>& onOrders);
+
+    // The orders of one answer as views into its document; nothing when the answer is JSON but not an array
+    // (Error when it is not JSON). With `seen` (the built-in relay's pages) an order whose "id" is in it is
+    // left out and the ids of the others are added; orders without an id are always kept.
+    static std::optional<OrderBatch> readOrders(const ShopResponse& answer, QSet<QByteArray>* seen = nullptr);
 
     // The request body of both relay calls: three lines joined by CR LF, no spaces, the values JSON-escaped:
     // {"consumer_key":"K",  /  "consumer_secret":"S",  /  "website_name":"W"}  (UTF-8).

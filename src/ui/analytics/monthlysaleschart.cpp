@@ -33,8 +33,11 @@ void MonthlySalesChart::setSales(const MonthlySales& sales) {
     qDeleteAll(m_marks);
     m_marks.clear();
     chart()->removeAllSeries();
-    for (QAbstractAxis* axis : chart()->axes())
+    // A removed axis is the caller's to delete.
+    for (QAbstractAxis* axis : chart()->axes()) {
         chart()->removeAxis(axis);
+        delete axis;
+    }
     m_series = nullptr;
     m_sets.clear();
     m_values.clear();

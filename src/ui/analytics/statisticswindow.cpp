@@ -466,8 +466,11 @@ void StatisticsWindow::fillCharts(std::future<QList<TopProduct>>& products) {
 void StatisticsWindow::fillTopProducts(const QList<TopProduct>& rows) {
     QChart* chart = m_products->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // A removed axis is the caller's to delete.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     // Bars run from the top, largest first: the category axis lists bottom-up, so the rows go in reversed.
     auto* series = new QHorizontalBarSeries(chart);
     series->setObjectName(QStringLiteral("TopProductsSeries"));
