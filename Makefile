@@ -23,10 +23,15 @@ run: build
 	$(BUILD_DIR)/bin/quillerby
 
 # The real-server tests run too when their variables are set (see README); otherwise each says it was skipped.
+# Then the same suite under the sanitizers (test-asan, in its own build directory); SANITIZERS=0 leaves that
+# part out, e.g. for a quick run while working.
+SANITIZERS ?= 1
 test: build
 	@[ -n "$$TSQL_HOST" ] || echo "T-SQL server tests (*_tsql) are skipped: TSQL_HOST is not set"
 	@[ -n "$$REAL_SHOP_URL" ] || echo "Real shop tests (tst_realshop) are skipped: REAL_SHOP_URL is not set"
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@if [ "$(SANITIZERS)" = 0 ]; then echo "The sanitizer suite is left out (SANITIZERS=0)"; \
+	 else $(MAKE) --no-print-directory test-asan; fi
 
 # Only the tests against a T-SQL server and a real WooCommerce shop; every variable must be set.
 REAL_VARS = TSQL_HOST TSQL_PORT TSQL_USER TSQL_PASSWORD REAL_SHOP_URL REAL_SHOP_HTTP_URL REAL_SHOP_CK REAL_SHOP_CS REAL_SHOP_CERT
@@ -36,7 +41,9 @@ test-real: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L real -j $(JOBS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own build directory.
-# Any report fails the test that caused it; leaks are reported when the test exits.
+# Any report fails the test that caused it (ASan aborts, UBSan halts, LeakSanitizer exits non-zero when the
+# test program ends); scripts/lsan.supp holds the few leaks inside system libraries. The server tests skip
+# themselves as in `make test` when their variables are not set.
 ASAN_BUILD_DIR ?= build-asan
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 test-asan: deps
@@ -72,7 +79,7 @@ fuzz: fuzz-build
 	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	    $(FUZZ_BUILD_DIR)/fuzz/$$f $(FUZZ_BUILD_DIR)/corpus/$$f fuzz/corpus/$$f \
 	    -max_total_time=$(FUZZ_SECONDS) -timeout=1 -rss_limit_mb=4096 -print_final_stats=1 \
-	    -artifact_prefix=$(FUZZ_BUILD_DIR)/findings/$$f- 2>&1 | grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec|==[0-9]+==ERROR|SUMMARY|FUZZ PROPERTY|artifact_prefix|Test unit written)' ; \
+	    -artifact_prefix=$(FUZZ_BUILD_DIR)/findings/$$f- 2>&1 | grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::average_exec_per_sec|==[0-9]+==ERROR|SUMMARY|FUZZ PROPERTY|artifact_prefix|Test unit written| +#[0-9]+ 0x)' ; \
 	  status=$${PIPESTATUS[0]}; [ $$status -eq 0 ] || { echo "$$f found a fault (exit $$status)"; exit 1; }; \
 	done
 
