@@ -100,37 +100,11 @@ QColor captionColor(BandType type) {
 }
 
 QString bandCaption(const Band& b) {
-    QString text;
-    switch (b.type) {
-    case BandType::ReportTitle:
-        text = QObject::tr("Report title");
-        break;
-    case BandType::PageHeader:
-        text = QObject::tr("Page header");
-        break;
-    case BandType::ColumnHeader:
-        text = QObject::tr("Column header");
-        break;
-    case BandType::GroupHeader:
+    QString text = bandTypeText(b.type);
+    if (b.type == BandType::GroupHeader)
         text = QObject::tr("Group header: %1").arg(b.condition);
-        break;
-    case BandType::MasterData:
-        text =
-            b.dataset.isEmpty() ? QObject::tr("Master data") : QObject::tr("Master data: %1").arg(b.dataset);
-        break;
-    case BandType::GroupFooter:
-        text = QObject::tr("Group footer");
-        break;
-    case BandType::ColumnFooter:
-        text = QObject::tr("Column footer");
-        break;
-    case BandType::Summary:
-        text = QObject::tr("Report summary");
-        break;
-    case BandType::PageFooter:
-        text = QObject::tr("Page footer");
-        break;
-    }
+    else if (b.type == BandType::MasterData && !b.dataset.isEmpty())
+        text = QObject::tr("Master data: %1").arg(b.dataset);
     if (!b.name.isEmpty())
         text += QStringLiteral("  (%1)").arg(b.name);
     return text;

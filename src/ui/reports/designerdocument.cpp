@@ -125,4 +125,29 @@ QString DesignerDocument::freeName(const report::Report& report, const QString& 
     }
 }
 
+QString bandTypeText(report::BandType t) {
+    using report::BandType;
+    switch (t) {
+    case BandType::ReportTitle:
+        return QObject::tr("Report title");
+    case BandType::PageHeader:
+        return QObject::tr("Page header");
+    case BandType::ColumnHeader:
+        return QObject::tr("Column header");
+    case BandType::GroupHeader:
+        return QObject::tr("Group header");
+    case BandType::MasterData:
+        return QObject::tr("Master data");
+    case BandType::GroupFooter:
+        return QObject::tr("Group footer");
+    case BandType::ColumnFooter:
+        return QObject::tr("Column footer");
+    case BandType::Summary:
+        return QObject::tr("Report summary");
+    case BandType::PageFooter:
+        return QObject::tr("Page footer");
+    }
+    return {};
+}
+
 } // namespace quillerby

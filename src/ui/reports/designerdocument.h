@@ -57,6 +57,9 @@ struct DesignerObjectType {
 const QList<DesignerObjectType>& designerObjectTypes();
 const DesignerObjectType* designerObjectType(report::ReportObject::Kind kind);
 
+// A kind of band as the designer names it in menus, captions and the property editor.
+QString bandTypeText(report::BandType type);
+
 // The report being designed, its file and its undo history. Every change goes through change(), which
 // records the report before and after as one undoable step; undo and redo restore those whole states, so
 // no edit can be undone only half. UI thread.

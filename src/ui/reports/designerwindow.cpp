@@ -77,30 +77,6 @@ int bandRank(BandType t) {
     return 0;
 }
 
-QString bandMenuText(BandType t) {
-    switch (t) {
-    case BandType::ReportTitle:
-        return QObject::tr("Report title");
-    case BandType::PageHeader:
-        return QObject::tr("Page header");
-    case BandType::ColumnHeader:
-        return QObject::tr("Column header");
-    case BandType::GroupHeader:
-        return QObject::tr("Group header");
-    case BandType::MasterData:
-        return QObject::tr("Master data");
-    case BandType::GroupFooter:
-        return QObject::tr("Group footer");
-    case BandType::ColumnFooter:
-        return QObject::tr("Column footer");
-    case BandType::Summary:
-        return QObject::tr("Report summary");
-    case BandType::PageFooter:
-        return QObject::tr("Page footer");
-    }
-    return {};
-}
-
 struct PaperPreset {
     const char* name;
     double width;
@@ -460,7 +436,7 @@ void DesignerWindow::buildActions() {
 
     auto* bandMenu = new QMenu(tr("Add Band"), this);
     for (BandType t : kBandOrder)
-        bandMenu->addAction(bandMenuText(t), this, [this, t] { addBand(t); });
+        bandMenu->addAction(bandTypeText(t), this, [this, t] { addBand(t); });
     auto* addBandAct = makeAction("actionAddBand", tr("Add Band"), "bandAdd", {}, {});
     addBandAct->setMenu(bandMenu);
     auto* removeBandAct =

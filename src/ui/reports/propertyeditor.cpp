@@ -93,30 +93,6 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return l;
 }
 
-QString bandTypeText(BandType t) {
-    switch (t) {
-    case BandType::ReportTitle:
-        return QObject::tr("Report title");
-    case BandType::PageHeader:
-        return QObject::tr("Page header");
-    case BandType::ColumnHeader:
-        return QObject::tr("Column header");
-    case BandType::GroupHeader:
-        return QObject::tr("Group header");
-    case BandType::MasterData:
-        return QObject::tr("Master data");
-    case BandType::GroupFooter:
-        return QObject::tr("Group footer");
-    case BandType::ColumnFooter:
-        return QObject::tr("Column footer");
-    case BandType::Summary:
-        return QObject::tr("Report summary");
-    case BandType::PageFooter:
-        return QObject::tr("Page footer");
-    }
-    return {};
-}
-
 double toUnit(double mm, report::Unit unit) {
     const double v = unit == report::Unit::Px ? mm * 96.0 / 25.4 : mm;
     return std::round(v * 100) / 100;
