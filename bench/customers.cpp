@@ -21,17 +21,6 @@ using namespace quillerby;
 
 namespace {
 
-class SilentPrompter : public Prompter {
-public:
-    PromptAnswer show(PromptKind, const QString& text, PromptButtons, QWidget*) override {
-        QTextStream(stderr) << displayText(text) << Qt::endl;
-        return PromptAnswer::Ok;
-    }
-    void openUrl(const QUrl&) override {}
-    QString openFileName(const QString&, const QString&, QWidget*) override { return {}; }
-    QString saveFileName(const QString&, const QString&, QWidget*) override { return {}; }
-};
-
 // CPU time of this process in ms: on a busy machine the wall time says more about the neighbours.
 qint64 cpuMs() {
     return qint64(std::clock()) * 1000 / CLOCKS_PER_SEC;
@@ -62,7 +51,7 @@ int main(int argc, char** argv) {
     try {
         DataModule dm(AppPaths::fromFolders(home, documents));
         dm.openAtStartup();
-        SilentPrompter prompter;
+        UnattendedPrompter prompter;
 
         QElapsedTimer clock;
         const qint64 cpu0 = cpuMs();

@@ -20,17 +20,6 @@ using namespace quillerby;
 
 namespace {
 
-class SilentPrompter : public Prompter {
-public:
-    PromptAnswer show(PromptKind, const QString& text, PromptButtons, QWidget*) override {
-        QTextStream(stderr) << displayText(text) << Qt::endl;
-        return PromptAnswer::Ok;
-    }
-    void openUrl(const QUrl&) override {}
-    QString openFileName(const QString&, const QString&, QWidget*) override { return {}; }
-    QString saveFileName(const QString&, const QString&, QWidget*) override { return {}; }
-};
-
 // Notes the first paint of the page canvas once it shows a page.
 class FirstPaint : public QObject {
 public:
@@ -73,7 +62,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     DataModule dm(AppPaths::fromFolders(home, documents));
-    SilentPrompter prompter;
+    UnattendedPrompter prompter;
     try {
         dm.openAtStartup();
         if (templatePath.isEmpty())

@@ -52,17 +52,6 @@ using namespace quillerby;
 namespace {
 
 // Answers every box with its first button and shows nothing: screenshots run unattended.
-class SilentPrompter : public Prompter {
-public:
-    PromptAnswer show(PromptKind, const QString& text, PromptButtons, QWidget*) override {
-        QTextStream(stderr) << "box: " << displayText(text) << Qt::endl;
-        return PromptAnswer::Ok;
-    }
-    void openUrl(const QUrl&) override {}
-    QString openFileName(const QString&, const QString&, QWidget*) override { return {}; }
-    QString saveFileName(const QString&, const QString&, QWidget*) override { return {}; }
-};
-
 bool save(QWidget* w, const QString& file) {
     QPixmap pm = w->grab();
     if (!pm.save(file)) {
@@ -101,7 +90,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     DataModule dm(AppPaths::fromFolders(home.path() + QStringLiteral("/config"),
                                         home.path() + QStringLiteral("/Documents")));
-    SilentPrompter prompter;
+    UnattendedPrompter prompter(QStringLiteral("box: "));
     ConnectionParams p;
     p.engine = Engine::Sqlite;
     dm.saveConnectionParams(p);

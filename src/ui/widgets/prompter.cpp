@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTextStream>
 
 namespace quillerby {
 
@@ -58,7 +59,9 @@ PromptAnswer QtPrompter::show(PromptKind kind, const QString& text, PromptButton
     }
 }
 
-void QtPrompter::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+void QtPrompter::openUrl(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
 
 QString QtPrompter::openFileName(const QString& caption, const QString& filter, QWidget* parent) {
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
@@ -70,6 +73,11 @@ namespace quillerby {
 
 QString QtPrompter::saveFileName(const QString& caption, const QString& filter, QWidget* parent) {
     return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+}
+
+PromptAnswer UnattendedPrompter::show(PromptKind, const QString& text, PromptButtons, QWidget*) {
+    QTextStream(stderr) << m_prefix << displayText(text) << Qt::endl;
+    return PromptAnswer::Ok;
 }
 
 } // namespace quillerby

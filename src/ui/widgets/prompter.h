@@ -23,9 +23,11 @@ public:
     // Opens a web address in the default browser; failures are silent, as nothing can be done about them.
     virtual void openUrl(const QUrl& url) = 0;
     // Asks for an existing file; empty when cancelled.
-    virtual QString openFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr) = 0;
+    virtual QString openFileName(const QString& caption, const QString& filter,
+                                 QWidget* parent = nullptr) = 0;
     // Asks where to save a file; empty when cancelled.
-    virtual QString saveFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr) = 0;
+    virtual QString saveFileName(const QString& caption, const QString& filter,
+                                 QWidget* parent = nullptr) = 0;
 
     void plain(const QString& text, QWidget* parent = nullptr) {
         show(PromptKind::Plain, text, PromptButtons::Ok, parent);
@@ -58,6 +60,20 @@ public:
     void openUrl(const QUrl& url) override;
     QString openFileName(const QString& caption, const QString& filter, QWidget* parent) override;
     QString saveFileName(const QString& caption, const QString& filter, QWidget* parent) override;
+};
+
+// For runs without anybody at the screen (benchmarks, screenshots): every message goes to standard error,
+// after `prefix`, and is answered with Ok; no link is opened and no file is chosen.
+class UnattendedPrompter : public Prompter {
+public:
+    explicit UnattendedPrompter(QString prefix = {}) : m_prefix(std::move(prefix)) {}
+    PromptAnswer show(PromptKind kind, const QString& text, PromptButtons buttons, QWidget* parent) override;
+    void openUrl(const QUrl&) override {}
+    QString openFileName(const QString&, const QString&, QWidget*) override { return {}; }
+    QString saveFileName(const QString&, const QString&, QWidget*) override { return {}; }
+
+private:
+    QString m_prefix;
 };
 
 } // namespace quillerby
