@@ -244,8 +244,6 @@ CREATE TABLE websites000 (
 -- name: create_indexes
 CREATE INDEX IF NOT EXISTS IX_Orders000_Order_id ON Orders000 (Order_id);
 CREATE INDEX IF NOT EXISTS IX_Orders000_Mobile ON Orders000 (Mobile);
-CREATE INDEX IF NOT EXISTS IX_Orders000_Billing_email ON Orders000 (Billing_email);
-CREATE INDEX IF NOT EXISTS IX_Orders000_Status_Post_date ON Orders000 (Status, Post_date);
 CREATE INDEX IF NOT EXISTS IX_Orders000_Post_date ON Orders000 (Post_date);
 CREATE INDEX IF NOT EXISTS IX_orderitems_order_id ON orderitems (order_id);
 CREATE INDEX IF NOT EXISTS IX_Products000_id ON Products000 (id);
@@ -258,6 +256,11 @@ CREATE INDEX IF NOT EXISTS IX_Orders000_City ON Orders000 (_billing_city, Post_d
 CREATE INDEX IF NOT EXISTS IX_Orders000_Device ON Orders000 (Customer_user_agent, Post_date, Order_id);
 CREATE INDEX IF NOT EXISTS IX_Orders000_Payment ON Orders000 (Status, Payment_method, Post_date, Order_id);
 CREATE INDEX IF NOT EXISTS IX_orderitems_item ON orderitems (item_name, sku, order_id, qty);
+-- Made by earlier versions and read by no statement: (Status, Post_date) leads IX_Orders000_Status_Totals and
+-- IX_Orders000_Payment, and the customer list, the only reader of Billing_email, makes its own index led by
+-- it (IX_Orders000_Email_Post_date_Total). Each would only slow down the writing of orders.
+DROP INDEX IF EXISTS IX_Orders000_Billing_email;
+DROP INDEX IF EXISTS IX_Orders000_Status_Post_date;
 
 -- name: month_totals_view_exists
 SELECT COUNT(*) AS present FROM sqlite_master WHERE type = 'view' AND name = 'OrderTotalsByMonthYear1' COLLATE NOCASE

@@ -41,6 +41,12 @@ WHERE type = 'index' AND sql IS NOT NULL AND sql NOT LIKE 'CREATE UNIQUE%'
 -- name: deferred_index_note
 INSERT OR REPLACE INTO deferredindex000 (name, definition) VALUES (:name, :definition)
 
+-- name: deferred_index_retire
+-- Notes left by a run of an earlier version that was cut off, for indexes set-up no longer makes (see
+-- create_indexes): they are not made again.
+DELETE FROM deferredindex000
+WHERE name IN ('IX_Orders000_Billing_email', 'IX_Orders000_Status_Post_date') COLLATE NOCASE
+
 -- name: deferred_indexes
 SELECT name, definition FROM deferredindex000 ORDER BY name
 

@@ -189,6 +189,66 @@ private slots:
                  QStringLiteral("+966 50 123 4567"));
     }
 
+    // A database made by an earlier version has two indexes of the order history that no statement reads;
+    // the next set-up drops them and keeps every other index.
+    void setUpDropsTheHistoryIndexesNothingReads() {
+        if (TestEngine::isServer())
+            QSKIP("SQL Server keeps its indexes");
+        Fixture f;
+        QVERIFY(f.test());
+        const auto indexes = [&] {
+            QStringList names;
+            QSqlQuery q =
+                execSql(f.db(), QStringLiteral("select name from sqlite_master where type = 'index' "
+                                               "and sql is not null order by name"));
+            while (q.next())
+                names << q.value(0).toString();
+            return names;
+        };
+        const QStringList current = indexes();
+        QVERIFY(current.contains(QStringLiteral("IX_Orders000_Status_Totals")));
+        QVERIFY(current.contains(QStringLiteral("IX_Orders000_Payment")));
+        QVERIFY(!current.contains(QStringLiteral("IX_Orders000_Status_Post_date")));
+        QVERIFY(!current.contains(QStringLiteral("IX_Orders000_Billing_email")));
+
+        f.exec(QStringLiteral("create index IX_Orders000_Billing_email on Orders000 (Billing_email)"));
+        f.exec(QStringLiteral("create index IX_Orders000_Status_Post_date on Orders000 (Status, Post_date)"));
+        f.exec(QStringLiteral("drop index IX_Orders000_City")); // and one the upgrade must bring back
+        QVERIFY(f.test());
+        QCOMPARE(indexes(), current);
+    }
+
+    // New embedded databases are laid out in pages of 16 KiB; one made with another size keeps it and opens
+    // as before.
+    void pageSizeOfNewDatabasesOnly() {
+        if (TestEngine::isServer())
+            QSKIP("the embedded engine only");
+        const auto pageSize = [](const QSqlDatabase& db) {
+            return scalar(db, QStringLiteral("pragma page_size")).toInt();
+        };
+        {
+            Fixture f;
+            QVERIFY(f.test());
+            QCOMPARE(pageSize(f.db()), 16384);
+        }
+        Fixture f;
+        {
+            QDir().mkpath(f.dir.path() + QStringLiteral("/home"));
+            QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old-db"));
+            old.setDatabaseName(f.dir.path() + QStringLiteral("/home/qv000.db"));
+            QVERIFY(old.open());
+            execSql(old, QStringLiteral("pragma page_size=4096"));
+            execSql(old, QStringLiteral("create table kept (x int)"));
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old-db"));
+        QVERIFY(f.test());
+        QCOMPARE(pageSize(f.db()), 4096);
+        f.addOrder("1", "completed", "2024-01-01 10:00:00", "5.00");
+        QCOMPARE(f.count(QStringLiteral("Orders000")), 1);
+        QCOMPARE(f.count(QStringLiteral("kept")), 0);
+    }
+
     void taxRateKeepsItsFraction() {
         Fixture f;
         QVERIFY(f.test());

@@ -316,18 +316,23 @@ private slots:
             f.server().putOrder(order(700 + i, QStringLiteral("completed"), day(i)));
         OrderSync(f.dm, f.access()).run({});
         const QStringList indexes = historyIndexes(f.db());
-        QVERIFY(indexes.contains(QStringLiteral("IX_Orders000_Status_Post_date")));
+        QVERIFY(indexes.contains(QStringLiteral("IX_Orders000_Status_Totals")));
         QCOMPARE(f.count(QStringLiteral("select count(*) from deferredindex000")), 0);
 
         // What the cut-off run left: the notes written and the indexes dropped, in one transaction.
         inTransaction(f.db(), [&] {
             execSql(f.db(), QStringLiteral("insert into deferredindex000 (name, definition) select name, sql "
                                            "from sqlite_master where type = 'index' and name in "
-                                           "('IX_Orders000_Status_Post_date', 'IX_orderitems_item')"));
+                                           "('IX_Orders000_Status_Totals', 'IX_orderitems_item')"));
             // A note that is not an index definition (a tampered file) is cleared, not run.
             execSql(f.db(), QStringLiteral("insert into deferredindex000 (name, definition) "
                                            "values ('IX_tampered', 'DROP TABLE Orders000')"));
-            execSql(f.db(), QStringLiteral("drop index IX_Orders000_Status_Post_date"));
+            // Nor is one an earlier version left for an index set-up no longer makes.
+            execSql(f.db(),
+                    QStringLiteral("insert into deferredindex000 (name, definition) values "
+                                   "('IX_Orders000_Status_Post_date', 'CREATE INDEX "
+                                   "IX_Orders000_Status_Post_date ON Orders000 (Status, Post_date)')"));
+            execSql(f.db(), QStringLiteral("drop index IX_Orders000_Status_Totals"));
             execSql(f.db(), QStringLiteral("drop index IX_orderitems_item"));
         });
         QVERIFY(OrderSync(f.dm, f.access()).run({}).upToDate);

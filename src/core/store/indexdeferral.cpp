@@ -16,8 +16,10 @@ QString quotedName(QString name) {
 
 IndexDeferral::IndexDeferral(const QSqlDatabase& db, const Catalogue& catalogue)
     : m_db(db), m_catalogue(catalogue) {
-    if (isSqlite(m_db))
+    if (isSqlite(m_db)) {
         execBatch(m_db, m_catalogue.statement(QStringLiteral("deferred_index_ensure")));
+        execSql(m_db, m_catalogue.statement(QStringLiteral("deferred_index_retire")));
+    }
 }
 
 IndexDeferral::~IndexDeferral() {
