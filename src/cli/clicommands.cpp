@@ -11,11 +11,13 @@
 #include "orders/workingorders.h"
 #include "analytics/customerlist.h"
 #include "analytics/salesreportdata.h"
+#if QUILLERBY_CLI_DRAWING
 #include "report/export/reportexport.h"
 #include "report/invoice/invoicereport.h"
 #include "report/sales/salesreports.h"
 #include "report/print/reportprinter.h"
 #include "report/render/renderer.h"
+#endif
 #include "store/shopclient.h"
 #include "store/ordersync.h"
 #include "store/productsync.h"
@@ -23,7 +25,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#if QUILLERBY_CLI_DRAWING
 #include <QGuiApplication>
+#endif
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -291,11 +295,22 @@ int retrieve(DataModule& dm, const QStringList& args, QTextStream& out, QTextStr
     const ShopAccess shop = openForSync(dm);
     RetrievalProgress progress;
     const WorkingOrders orders = OrderRetrieval(dm, shop, dm.params().relayUrl).run(progress);
+    // Tabs and line breaks inside a cell become spaces, so that each order stays one line of cells.
+    QString line;
     for (const WorkingOrderRow& row : orders.rows) {
-        QStringList cells;
-        for (const QString& c : row.cells)
-            cells << QString(c).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        out << cells.join(QLatin1Char('\t')) << '\n';
+        line.clear();
+        for (qsizetype i = 0; i < row.cells.size(); ++i) {
+            if (i > 0)
+                line += QLatin1Char('\t');
+            const qsizetype from = line.size();
+            line += row.cells[i];
+            for (qsizetype k = from; k < line.size(); ++k) {
+                if (line[k] == QLatin1Char('\t') || line[k] == QLatin1Char('\n'))
+                    line[k] = QLatin1Char(' ');
+            }
+        }
+        line += QLatin1Char('\n');
+        out << line;
     }
     out << orders.summary.orders << '\t' << dm.formatStoredAmount(orders.summary.total);
     if (!orders.summary.currency.isEmpty())
@@ -396,6 +411,7 @@ int postAccounting(DataModule& dm, const QStringList& args, QTextStream& out, QT
     return 0;
 }
 
+#if QUILLERBY_CLI_DRAWING
 QStringList orderList(const Options& o) {
     QStringList ids;
     for (const QString& id : o.required(QStringLiteral("orders")).split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -545,6 +561,8 @@ int render(DataModule& dm, const QStringList& args, QTextStream& out) {
     return 0;
 }
 
+#endif
+
 QString cellText(const QVariant& v) {
     if (v.isNull())
         return QStringLiteral("NULL");
@@ -621,12 +639,17 @@ int runCli(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
             return accountingStandIn(dm, args, out);
         if (command == QLatin1String("post-accounting"))
             return postAccounting(dm, args, out, err);
+#if QUILLERBY_CLI_DRAWING
         if (command == QLatin1String("print-invoices"))
             return printInvoices(dm, args, out);
         if (command == QLatin1String("report"))
             return salesReport(dm, args, out);
         if (command == QLatin1String("render"))
             return render(dm, args, out);
+#else
+        if (isDrawingCommand(command))
+            throw Error(QStringLiteral("%1 is done by %2, which is missing").arg(command, QLatin1String(kDrawingProgram)));
+#endif
         if (command == QLatin1String("query"))
             return query(dm, args, out);
         throw UsageError{QStringLiteral("Unknown command %1").arg(command)};

@@ -1,23 +1,75 @@
 #include "cli/clicommands.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <cstring>
+
+#if QUILLERBY_CLI_DRAWING
+#include <QGuiApplication>
 #include <memory>
+#else
+#include <QDir>
+#include <QFile>
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#else
+#include <QProcess>
+#endif
+#endif
+
+namespace {
+
+// The command word: the first argument after the leading options and their values.
+const char* commandWord(int argc, char** argv) {
+    int i = 1;
+    while (i < argc && std::strncmp(argv[i], "--", 2) == 0)
+        i += std::strcmp(argv[i], "--help") == 0 ? 1 : 2;
+    return i < argc ? argv[i] : "";
+}
+
+#if !QUILLERBY_CLI_DRAWING
+// Hands the command line to the drawing program beside this one; returns only when it cannot be run (or,
+// where a process cannot be replaced, with its exit code).
+int runDrawingProgram(char** argv) {
+    const QString program =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(quillerby::kDrawingProgram));
+#ifdef Q_OS_UNIX
+    ::execv(QFile::encodeName(program).constData(), argv);
+    QTextStream(stderr) << "Cannot run " << QDir::toNativeSeparators(program) << ": " << std::strerror(errno)
+                        << Qt::endl;
+    return 1;
+#else
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.setInputChannelMode(QProcess::ForwardedInputChannel);
+    child.start(program, QCoreApplication::arguments().mid(1));
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit) {
+        QTextStream(stderr) << "Cannot run " << QDir::toNativeSeparators(program) << ": "
+                            << child.errorString() << Qt::endl;
+        return 1;
+    }
+    return child.exitCode();
+#endif
+}
+#endif
+
+} // namespace
 
 int main(int argc, char** argv) {
+    const bool drawing = quillerby::isDrawingCommand(commandWord(argc, argv));
+#if QUILLERBY_CLI_DRAWING
     // Invoices are laid out with real fonts, which needs a GUI application; it draws off screen.
-    bool needsGui = false;
-    for (int i = 1; i < argc; ++i)
-        needsGui =
-            needsGui || std::strcmp(argv[i], "print-invoices") == 0 || std::strcmp(argv[i], "render") == 0 ||
-                   std::strcmp(argv[i], "report") == 0;
-    if (needsGui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> owner(needsGui ? new QGuiApplication(argc, argv)
-                                                     : new QCoreApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> owner(drawing ? new QGuiApplication(argc, argv)
+                                                    : new QCoreApplication(argc, argv));
     QCoreApplication& app = *owner;
+#else
+    QCoreApplication app(argc, argv);
+    if (drawing)
+        return runDrawingProgram(argv);
+#endif
     QCoreApplication::setApplicationName(QStringLiteral("Quillerby"));
     QTextStream out(stdout);
     QTextStream err(stderr);

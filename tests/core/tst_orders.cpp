@@ -5,6 +5,7 @@
 #include "orders/workingorders.h"
 #include "store/json.h"
 #include "support/shopfixture.h"
+#include "store/stubserver.h"
 
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -397,6 +398,30 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from copyfromexcel")), 119);
         QCOMPARE(f.count(QStringLiteral("select count(*) from copyitems")), 119);
         QCOMPARE(f.count(QStringLiteral("select count(*) from copyfromexcel where order_id <= '1010'")), 0);
+    }
+
+    // A host that strips the paging headers and answers every page with the first one: the walk ends at the
+    // page that brings nothing new, each order once; a page that is short ends it at once.
+    void hostWithoutPagingHeaders_data() {
+        QTest::addColumn<int>("orders");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("full page, page number ignored") << 100 << 2;
+        QTest::newRow("short page") << 7 << 1;
+    }
+    void hostWithoutPagingHeaders() {
+        QFETCH(int, orders);
+        Fixture f;
+        QJsonArray page;
+        for (int i = 0; i < orders; ++i)
+            page.append(waiting(3000 - i));
+        StubServer shop([&](const RawRequest&) { return httpAnswer("200 OK", json(page)); });
+        ShopAccess access = f.access();
+        access.website = shop.base();
+        const WorkingOrders w = OrderRetrieval(f.dm, access, QString()).run();
+        QCOMPARE(w.rows.size(), orders);
+        QCOMPARE(w.rows.last().orderId(), QString::number(3000 - orders + 1));
+        QCOMPARE(f.count(QStringLiteral("select count(distinct order_id) from copyfromexcel")), orders);
+        QTEST(int(shop.requests().size()), "requests");
     }
 
     void emptyAnswerAndFailures() {

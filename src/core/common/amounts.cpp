@@ -217,20 +217,60 @@ bool allAsciiDigits(QStringView text) {
 
 } // namespace
 
-QString formatAmount(const QString& thousandsSep, const QString& decimalSep, int decimalDigits, double num,
-                     const RegionalSeparators& regional) {
+struct AmountFormatter::Picture {
+    quillerby::Picture picture;
+};
+
+AmountFormatter::AmountFormatter(const QString& thousandsSep, const QString& decimalSep, int decimalDigits,
+                                 const RegionalSeparators& regional)
+    : m_picture(std::make_shared<const Picture>(
+          Picture{parsePicture(QLatin1Char('#') + thousandsSep + QLatin1String("##0") + decimalSep +
+                               QString(std::max(decimalDigits, 0), QLatin1Char('0')))})),
+      m_regional(regional) {}
+
+QString AmountFormatter::operator()(double num) const {
     if (std::isnan(num))
         return QStringLiteral("NAN");
     if (std::isinf(num))
         return num < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    return formatByPicture(m_picture->picture, num, m_regional);
+}
 
-    const QString picture = QLatin1Char('#') + thousandsSep + QLatin1String("##0") + decimalSep +
-                            QString(std::max(decimalDigits, 0), QLatin1Char('0'));
-    return formatByPicture(parsePicture(picture), num, regional);
+QString formatAmount(const QString& thousandsSep, const QString& decimalSep, int decimalDigits, double num,
+                     const RegionalSeparators& regional) {
+    return AmountFormatter(thousandsSep, decimalSep, decimalDigits, regional)(num);
 }
 
 QString formatAmount(const QString& thousandsSep, const QString& decimalSep, int decimalDigits, double num) {
     return formatAmount(thousandsSep, decimalSep, decimalDigits, num, RegionalSeparators::system());
+}
+
+bool parsePlainDecimal(QByteArrayView utf8, double* value) {
+    const char* text = utf8.data();
+    const char* p = text;
+    const char* end = text + utf8.size();
+    if (p != end && *p == '-')
+        ++p;
+    const char* digits = p;
+    while (p != end && *p >= '0' && *p <= '9')
+        ++p;
+    if (p == digits)
+        return false;
+    if (p != end && *p == '.') {
+        const char* fraction = ++p;
+        while (p != end && *p >= '0' && *p <= '9')
+            ++p;
+        if (p == fraction)
+            return false;
+    }
+    if (p != end)
+        return false;
+    const auto [stop, error] = std::from_chars(text, end, *value, std::chars_format::fixed);
+    if (error != std::errc() || stop != end)
+        return false;
+    if (*value == 0)
+        *value = 0.0; // "-0" is plain zero, as the general rule reads it
+    return true;
 }
 
 std::optional<double> parseAmount(const QString& text) {

@@ -258,9 +258,13 @@ QString DataModule::filterDateText(const QVariant& value) {
 }
 
 QString DataModule::formatStoredAmount(double value) const {
+    return storedAmountFormatter()(value);
+}
+
+AmountFormatter DataModule::storedAmountFormatter() const {
     static const RegionalSeparators stored{QLatin1Char(','), QLatin1Char('.')};
-    return quillerby::formatAmount(m_settings.thousandsSeparator, QStringLiteral("."),
-                                   m_settings.decimalDigits, value, stored);
+    return AmountFormatter(m_settings.thousandsSeparator, QStringLiteral("."), m_settings.decimalDigits,
+                           stored);
 }
 
 QString DataModule::formatAmount(double value) const {

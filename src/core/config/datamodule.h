@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/amounts.h"
+
 #include "config/connectionconfig.h"
 #include "config/programsettings.h"
 #include "db/catalogue.h"
@@ -93,6 +95,8 @@ public:
     // The same amount as it is stored in the database: "," grouping and "." decimals whatever the machine's
     // regional settings, so that every later sum reads it back the same way.
     QString formatStoredAmount(double value) const;
+    // The same formatting for a loop over many amounts.
+    AmountFormatter storedAmountFormatter() const;
 
 private:
     QString connectionName(ConnectionRole role) const;

@@ -43,6 +43,14 @@ PositionalStatement::PositionalStatement(const QSqlDatabase& db, const QString& 
         raise(m_handle);
     if (!m_stmt)
         throw Error(QStringLiteral("The statement is empty."));
+    // SQLite converts a UTF-16 text to the database's encoding as it is bound; in a UTF-8 database (ours)
+    // nothing then points at the caller's characters, so they need no copy of their own.
+    sqlite3_stmt* encoding = nullptr;
+    if (sqlite3_prepare_v2(m_handle, "PRAGMA encoding", -1, &encoding, nullptr) == SQLITE_OK && encoding &&
+        sqlite3_step(encoding) == SQLITE_ROW)
+        m_utf8Database =
+            qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(encoding, 0)), "UTF-8") == 0;
+    sqlite3_finalize(encoding);
 }
 
 PositionalStatement::~PositionalStatement() {
@@ -82,9 +90,9 @@ void PositionalStatement::bindString(int position, const QString& text) {
         bindNull(position);
         return;
     }
-    const QByteArray utf8 = text.toUtf8();
-    if (sqlite3_bind_text(m_stmt, position, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
+    // As QSqlQuery binds a QString: as UTF-16, which SQLite converts.
+    if (sqlite3_bind_text16(m_stmt, position, text.utf16(), int(text.size() * sizeof(char16_t)),
+                            m_utf8Database ? SQLITE_STATIC : SQLITE_TRANSIENT) != SQLITE_OK)
         raise(m_handle);
 }
 

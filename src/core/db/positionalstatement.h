@@ -59,6 +59,7 @@ private:
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     bool m_pendingRow = false;
+    bool m_utf8Database = false;
     // SQL Server
     std::unique_ptr<Statement> m_statement;
     std::vector<QString> m_names; // by position - 1

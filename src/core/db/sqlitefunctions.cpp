@@ -7,8 +7,6 @@
 #include <QSqlDriver>
 #include <sqlite3.h>
 
-#include <charconv>
-
 namespace quillerby {
 
 namespace {
@@ -16,36 +14,6 @@ namespace {
 QString argText(sqlite3_value* v) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
     return QString::fromUtf8(text, sqlite3_value_bytes(v));
-}
-
-// The shop's plain decimal texts ("129.50", "-3", "7"), which are nearly every stored amount, read straight
-// from SQLite's bytes: summing years of orders calls this hundreds of thousands of times. Anything else
-// (grouping, a decimal comma, spaces, a sign "+", letters) goes the general way.
-bool plainDecimal(const char* text, int size, double* value) {
-    const char* p = text;
-    const char* end = text + size;
-    if (p != end && *p == '-')
-        ++p;
-    const char* digits = p;
-    while (p != end && *p >= '0' && *p <= '9')
-        ++p;
-    if (p == digits)
-        return false;
-    if (p != end && *p == '.') {
-        const char* fraction = ++p;
-        while (p != end && *p >= '0' && *p <= '9')
-            ++p;
-        if (p == fraction)
-            return false;
-    }
-    if (p != end)
-        return false;
-    const auto [stop, error] = std::from_chars(text, end, *value, std::chars_format::fixed);
-    if (error != std::errc() || stop != end)
-        return false;
-    if (*value == 0)
-        *value = 0.0; // "-0" is plain zero, as the general rule reads it
-    return true;
 }
 
 void amountFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -61,8 +29,11 @@ void amountFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
         break;
     }
     double plain = 0;
-    if (plainDecimal(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]),
-                     &plain)) {
+    // Summing years of orders calls this hundreds of thousands of times: plain decimals are read straight
+    // from SQLite's bytes.
+    if (parsePlainDecimal(QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                         sqlite3_value_bytes(argv[0])),
+                          &plain)) {
         sqlite3_result_double(ctx, plain);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "common/amounts.h"
 #include "common/error.h"
+#include "common/utf8text.h"
 #include "config/datamodule.h"
 #include "db/catalogue.h"
 #include "db/positionalstatement.h"
@@ -20,7 +21,6 @@
 #include <QThread>
 #include <QWaitCondition>
 
-#include <QRegularExpression>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -43,10 +43,32 @@ TaxMode taxMode(const QString& setting) {
 }
 
 double number(const QString& text, const char* member) {
+    // Plain decimals, which nearly all are (ours included: they are only grouped from 1,000 on), are read
+    // without the general rule.
+    if (text.size() <= 40) {
+        char ascii[40];
+        qsizetype n = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80)
+                break;
+            ascii[n++] = char(c.unicode());
+        }
+        double value;
+        if (n == text.size() && parsePlainDecimal(QByteArrayView(ascii, n), &value))
+            return value;
+    }
     const auto v = parseAmount(text);
     if (!v)
         throw Error(QStringLiteral("\"%1\" is not a valid number (%2).").arg(text, QLatin1String(member)));
     return *v;
+}
+
+// The same for a text of the answer, read in place when it is a plain decimal, as nearly all are.
+double number(QByteArrayView utf8, const char* member) {
+    double value;
+    if (parsePlainDecimal(utf8, &value))
+        return value;
+    return number(textFromUtf8(utf8), member);
 }
 
 struct OrderNames {
@@ -181,7 +203,8 @@ struct PreparedOrder {
         QVariant ratePercent;
     };
     QString id;
-    QString values[PCount]; // a null text binds NULL: columns the order does not provide
+    QString values[PCount];     // a null text binds NULL: columns the order does not provide
+    QByteArrayView raw[PCount]; // where not null, the value's own bytes in the answer, bound in its place
     QVariant postDate;
     QList<Item> items;
     QList<TaxLine> taxLines;
@@ -193,7 +216,7 @@ struct PreparedOrder {
 class OrderPreparer {
 public:
     OrderPreparer(const DataModule& dm, TaxMode mode, const TaxFactors& factors)
-        : m_dm(dm), m_mode(mode), m_factors(factors) {}
+        : m_dm(dm), m_format(dm.storedAmountFormatter()), m_mode(mode), m_factors(factors) {}
 
     // Raises Error "Order 12: ..." for a missing member or a number that does not convert.
     PreparedOrder prepare(const JsonView& order);
@@ -208,10 +231,11 @@ private:
             return it.value();
         if (m_formatted.size() > 100'000)
             m_formatted.clear();
-        return m_formatted.insert(key, m_dm.formatStoredAmount(v)).value();
+        return m_formatted.insert(key, m_format(v)).value();
     }
 
     const DataModule& m_dm;
+    AmountFormatter m_format;
     TaxMode m_mode;
     TaxFactors m_factors;
     QHash<quint64, QString> m_formatted;
@@ -286,6 +310,13 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
     prepared.row.cells = QStringList(kOrderColumnCount, QString());
     QStringList& cell = prepared.row.cells;
     QString* v = prepared.values;
+    QByteArrayView* raw = prepared.raw;
+    // A value taken from the answer as it stands: bound from its own bytes, kept as text for the list.
+    const auto take = [&](OrderParameter p, QByteArrayView text) -> const QString& {
+        raw[p] = text;
+        v[p] = textFromUtf8(text);
+        return v[p];
+    };
     QVariant& postDate = prepared.postDate;
     QList<PreparedOrder::Item>& items = prepared.items;
     QList<PreparedOrder::TaxLine>& taxLines = prepared.taxLines;
@@ -296,10 +327,10 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
         const QString created = m.string(OrderNames::DateCreated);
         postDate = m_dm.dateParameter(created, QStringLiteral("date_created"));
         v[POrderId] = id;
-        v[PCurrency] = m.string(OrderNames::Currency);
-        v[PStatus] = m.string(OrderNames::Status);
-        v[PCustomerNote] = m.string(OrderNames::CustomerNote);
-        v[POrderTotal] = fmt(number(m.string(OrderNames::Total), "total"));
+        take(PCurrency, m.text(OrderNames::Currency));
+        take(PStatus, m.text(OrderNames::Status));
+        take(PCustomerNote, m.text(OrderNames::CustomerNote));
+        v[POrderTotal] = fmt(number(m.text(OrderNames::Total), "total"));
         cell[CellOrderNo] = id;
         cell[CellDate] = created;
         cell[3] = v[PCustomerNote];
@@ -329,10 +360,10 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
         cell[5] = shippingTax;
         cell[6] = v[PShippingTotal];
 
-        v[PDiscountTotal] = m.string(OrderNames::DiscountTotal);
-        v[PDiscountTax] = m.string(OrderNames::DiscountTax);
+        take(PDiscountTotal, m.text(OrderNames::DiscountTotal));
+        take(PDiscountTax, m.text(OrderNames::DiscountTax));
         v[PDiscount] =
-            fmt(number(v[PDiscountTotal], "discount_total") + number(v[PDiscountTax], "discount_tax"));
+            fmt(number(raw[PDiscountTotal], "discount_total") + number(raw[PDiscountTax], "discount_tax"));
 
         QString fee = QStringLiteral("0.00");
         if (const JsonView& fees = m[OrderNames::FeeLines]; fees.isArray() && fees.size() > 0) {
@@ -343,7 +374,7 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
         v[POrderFee] = fee;
         cell[10] = fee;
 
-        v[PPaymentMethod] = m.string(OrderNames::PaymentMethod);
+        take(PPaymentMethod, m.text(OrderNames::PaymentMethod));
         cell[20] = v[PPaymentMethod];
         v[PUserAgent] = OrderRetrieval::deviceText(m.string(OrderNames::UserAgent));
         cell[CellDevice] = v[PUserAgent];
@@ -357,8 +388,8 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
                 item.sku = l.text(ItemNames::Sku);
                 item.qty = l.text(ItemNames::Quantity);
                 item.name = l.text(ItemNames::Name_);
-                const double price = number(l.string(ItemNames::Price), "price");
-                const QString total = l.string(ItemNames::Total);
+                const double price = number(l.text(ItemNames::Price), "price");
+                const QByteArrayView total = l.text(ItemNames::Total);
                 if (m_mode == TaxMode::Own) {
                     const double gross = number(total, "total");
                     item.price = fmt(price / m_factors.result);
@@ -367,8 +398,8 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
                     item.vatRatio = m_factors.vatRatio();
                 } else {
                     item.price = fmt(price);
-                    item.lineTotal = total;
-                    item.totalTax = fmt(number(l.string(ItemNames::TotalTax), "total_tax"));
+                    item.lineTotal = textFromUtf8(total);
+                    item.totalTax = fmt(number(l.text(ItemNames::TotalTax), "total_tax"));
                     item.vatRatio = 1;
                 }
                 const JsonView& image = l[ItemNames::Image];
@@ -420,19 +451,16 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
         if (!billing.isObject()) {
             cell[CellDate] = QStringLiteral("N/A");
         } else if (const JsonMembers<BillingNames> b(billing); b[BillingNames::FirstName].isValid()) {
-            const QString first = b.string(BillingNames::FirstName), last = b.string(BillingNames::LastName);
-            const QString address1 = b.string(BillingNames::Address1),
-                          address2 = b.string(BillingNames::Address2);
-            v[PFirstName] = first;
-            v[PLastName] = last;
-            v[PState] = b.string(BillingNames::State);
-            v[PCity] = b.string(BillingNames::City);
-            v[PPostcode] = b.string(BillingNames::Postcode);
-            v[PCountry] = b.string(BillingNames::Country);
-            v[PAddress1] = address1;
-            v[PAddress2] = address2;
-            v[PMobile] = b.string(BillingNames::Phone);
-            v[PEmail] = b.string(BillingNames::Email);
+            const QString& first = take(PFirstName, b.text(BillingNames::FirstName));
+            const QString& last = take(PLastName, b.text(BillingNames::LastName));
+            const QString& address1 = take(PAddress1, b.text(BillingNames::Address1));
+            const QString& address2 = take(PAddress2, b.text(BillingNames::Address2));
+            take(PState, b.text(BillingNames::State));
+            take(PCity, b.text(BillingNames::City));
+            take(PPostcode, b.text(BillingNames::Postcode));
+            take(PCountry, b.text(BillingNames::Country));
+            take(PMobile, b.text(BillingNames::Phone));
+            take(PEmail, b.text(BillingNames::Email));
             if (const JsonView& delivery = b[BillingNames::DeliveryDate]; delivery.isValid())
                 v[PDeliveryDate] = delivery.text();
             cell[CellCustomer] = first + QLatin1Char(' ') + last;
@@ -460,6 +488,8 @@ WorkingOrderRow OrderWriter::write(PreparedOrder&& order) {
         for (int p = 0; p < PCount; ++p) {
             if (p == PPostDate)
                 m_insertOrder.bindValue(m_orderPosition[p], postDate);
+            else if (!order.raw[p].isNull())
+                m_insertOrder.bindText(m_orderPosition[p], order.raw[p]);
             else
                 m_insertOrder.bindString(m_orderPosition[p], v[p]);
         }
@@ -609,17 +639,18 @@ OrderRetrieval::OrderRetrieval(DataModule& dm, ShopAccess shop, QString relayUrl
     : m_dm(dm), m_shop(std::move(shop)), m_relayUrl(std::move(relayUrl)) {}
 
 QString OrderRetrieval::deviceText(const QString& userAgent) {
-    static const QRegularExpression linuxPart(QStringLiteral("Linux; "),
-                                              QRegularExpression::CaseInsensitiveOption);
+    const QLatin1String linuxPart("Linux; ");
+    if (!userAgent.contains(QLatin1Char('(')))
+        return {};
     QString text = userAgent;
-    text.remove(linuxPart);
+    text.remove(linuxPart, Qt::CaseInsensitive);
     const qsizetype open = text.indexOf(QLatin1Char('('));
     const qsizetype close = text.indexOf(QLatin1Char(')'));
     if (open < 0 || close < 0)
         return {};
     if (close < open)
         return {};
-    return text.mid(open + 1, close - open - 1).remove(linuxPart);
+    return text.mid(open + 1, close - open - 1).remove(linuxPart, Qt::CaseInsensitive);
 }
 
 QList<WorkingOrderRow> OrderRetrieval::store(const QByteArray& ordersJson,
@@ -647,6 +678,32 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
         if (progress.step)
             progress.step();
     };
+    // Three stages, each on a thread of its own, hand the pages on as they come: the download, the reading
+    // and converting of the orders (which leaves out orders met before), and, on this thread, the writing. So
+    // the download never waits for the program's own work, and on a fast connection that work is shared by
+    // two processors. The download starts first: the working tables are emptied while the first answer is on
+    // its way.
+    const auto downloaded = std::make_shared<Handover<RelayClient::OrderAnswer>>();
+    const auto prepared = std::make_shared<Handover<PreparedBatch>>();
+    const ShopAccess shop = m_shop;
+    const QString relayUrl = m_relayUrl;
+    std::unique_ptr<QThread> download(QThread::create([downloaded, shop, relayUrl] {
+        try {
+            RelayClient(relayUrl, shop.network)
+                .fetchProcessingOrderAnswers(
+                    shop.key, shop.secret, shop.website,
+                    [&](RelayClient::OrderAnswer answer) { downloaded->put(std::move(answer)); });
+            downloaded->finish();
+        } catch (...) {
+            downloaded->finish(std::current_exception());
+        }
+    }));
+    download->start();
+    const auto stopDownload = qScopeGuard([&] {
+        downloaded->stop();
+        download->wait();
+    });
+
     const QSqlDatabase local = m_dm.local();
     const Catalogue& sql = m_dm.catalogue();
     execSql(local, sql.statement(QStringLiteral("working_orders_clear")));
@@ -662,49 +719,33 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
     for (int i = 0; i < 5; ++i) // client set-up steps, as the loading window has always shown them
         step();
 
-    // Three stages, each on a thread of its own, hand the pages on as they come: the download (which reads
-    // each answer and leaves out orders met before), the reading and converting of the orders, and, on this
-    // thread, the writing. So the download never waits for the program's own work, and on a fast connection
-    // that work is shared by two processors.
-    const auto downloaded = std::make_shared<Handover<RelayClient::OrderBatch>>();
-    const auto prepared = std::make_shared<Handover<PreparedBatch>>();
-    const ShopAccess shop = m_shop;
-    const QString relayUrl = m_relayUrl;
-    std::unique_ptr<QThread> download(QThread::create([downloaded, shop, relayUrl] {
-        try {
-            RelayClient(relayUrl, shop.network)
-                .fetchProcessingOrderBatches(
-                    shop.key, shop.secret, shop.website,
-                    [&](RelayClient::OrderBatch orders) { downloaded->put(std::move(orders)); });
-            downloaded->finish();
-        } catch (...) {
-            downloaded->finish(std::current_exception());
-        }
-    }));
     std::unique_ptr<QThread> convert(QThread::create([downloaded, prepared, preparer]() mutable {
         try {
-            RelayClient::OrderBatch orders;
-            while (downloaded->take(orders)) {
-                PreparedBatch batch = prepareBatch(preparer, std::move(orders));
-                const bool failed = bool(batch.error);
-                prepared->put(std::move(batch));
-                if (failed) { // the writer raises it once the orders before it are written
-                    downloaded->stop();
-                    break;
+            RelayClient::OrderPageReader reader;
+            RelayClient::OrderAnswer answer;
+            while (downloaded->take(answer)) {
+                std::optional<RelayClient::OrderBatch> orders = reader.read(answer);
+                if (orders) {
+                    PreparedBatch batch = prepareBatch(preparer, std::move(*orders));
+                    const bool failed = bool(batch.error);
+                    prepared->put(std::move(batch));
+                    if (failed) // the writer raises it once the orders before it are written
+                        break;
                 }
+                if (reader.ended())
+                    break;
             }
+            downloaded->stop();
             prepared->finish();
         } catch (...) {
+            downloaded->stop();
             prepared->finish(std::current_exception());
         }
     }));
-    download->start();
     convert->start();
     const auto finishThreads = qScopeGuard([&] {
-        downloaded->stop();
         prepared->stop();
         convert->wait();
-        download->wait();
     });
 
     WorkingOrders result;

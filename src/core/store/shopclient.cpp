@@ -540,6 +540,11 @@ ShopResponse ShopClient::exchange(Method method, const UriBuilder& uri, const QB
 
 // ---- RelayClient
 
+namespace {
+// Ends a walk over the shop's pages from inside the callback that reads them.
+struct WalkEnded {};
+} // namespace
+
 RelayClient::RelayClient(const QString& baseUrl, const NetworkSettings& settings)
     : m_base(baseUrl.trimmed()), m_settings(settings) {
     // The relay's paths start with "/"; a base written with a closing slash must not double it.
@@ -577,17 +582,48 @@ JsonValue RelayClient::fetchProcessingOrders(const QString& consumerKey, const Q
 void RelayClient::fetchProcessingOrderBatches(const QString& consumerKey, const QString& consumerSecret,
                                               const QString& website,
                                               const std::function<void(OrderBatch)>& onOrders) {
-    if (isBuiltIn()) {
-        fetchFromShop(consumerKey, consumerSecret, website, onOrders);
-        return;
+    OrderPageReader reader;
+    fetchProcessingOrderAnswers(consumerKey, consumerSecret, website, [&](OrderAnswer answer) {
+        if (std::optional<OrderBatch> batch = reader.read(answer))
+            onOrders(std::move(*batch));
+        if (reader.ended())
+            throw WalkEnded();
+    });
+}
+
+void RelayClient::fetchProcessingOrderAnswers(const QString& consumerKey, const QString& consumerSecret,
+                                              const QString& website,
+                                              const std::function<void(OrderAnswer)>& onAnswer) {
+    try {
+        if (isBuiltIn()) {
+            fetchFromShop(consumerKey, consumerSecret, website, onAnswer);
+            return;
+        }
+        ShopClient relay(m_base, QString(), QString(), ShopOperation::Relay, m_settings);
+        const UriBuilder uri = relay.uri(QStringLiteral("/api/orders"));
+        OrderAnswer answer;
+        answer.response = relay.post(uri, requestBody(consumerKey, consumerSecret, website));
+        answer.uri = uri.toString();
+        onAnswer(std::move(answer));
+    } catch (const WalkEnded&) {
     }
-    ShopClient relay(m_base, QString(), QString(), ShopOperation::Relay, m_settings);
-    const ShopResponse response = relay.post(relay.uri(QStringLiteral("/api/orders")),
-                                             requestBody(consumerKey, consumerSecret, website));
-    std::optional<OrderBatch> batch = readOrders(response);
-    if (!batch)
+}
+
+std::optional<RelayClient::OrderBatch> RelayClient::OrderPageReader::read(const OrderAnswer& answer) {
+    if (m_ended)
+        return std::nullopt;
+    std::optional<OrderBatch> batch = readOrders(answer.response, answer.fromShop ? &m_seen : nullptr);
+    if (!batch) {
+        if (answer.fromShop)
+            throw Error(tr("The shop's answer to %1 is not a list of orders.").arg(answer.uri));
         throw Error(tr("The relay service's answer is not a list of orders."));
-    onOrders(std::move(*batch));
+    }
+    // The relay answers once; the shop's pages go on until one brings nothing new.
+    if (!answer.fromShop || batch->orders.isEmpty())
+        m_ended = true;
+    if (batch->orders.isEmpty())
+        return std::nullopt;
+    return batch;
 }
 
 std::optional<RelayClient::OrderBatch> RelayClient::readOrders(const ShopResponse& answer,
@@ -616,33 +652,33 @@ std::optional<RelayClient::OrderBatch> RelayClient::readOrders(const ShopRespons
 }
 
 void RelayClient::fetchFromShop(const QString& consumerKey, const QString& consumerSecret,
-                                const QString& website, const std::function<void(OrderBatch)>& onOrders) {
+                                const QString& website, const std::function<void(OrderAnswer)>& onAnswer) {
     // The built-in relay stands in for the relay service, so its requests carry the relay's user agent.
     ShopClient shop(website, consumerKey, consumerSecret, ShopOperation::Relay, m_settings);
     constexpr int perPage = 100;
-    QSet<QByteArray> seen;
     int pages = 0;
+    OrderPageReader walk; // without paging headers
     for (int page = 1;; ++page) {
         UriBuilder uri = shop.uri(QStringLiteral("/wp-json/wc/v3/orders"));
         uri.add(QStringLiteral("status"), QStringLiteral("processing"))
             .add(QStringLiteral("per_page"), QString::number(perPage))
             .add(QStringLiteral("page"), QString::number(page));
-        const ShopResponse response = shop.get(uri);
-        // An order that turns "processing" while we page moves the later ones down a place; the one pushed
-        // over a page boundary then comes twice.
-        std::optional<OrderBatch> batch = readOrders(response, &seen);
-        if (!batch)
-            throw Error(tr("The shop's answer to %1 is not a list of orders.").arg(uri.toString()));
+        OrderAnswer answer;
+        answer.response = shop.get(uri);
+        answer.uri = uri.toString();
+        answer.fromShop = true;
         if (page == 1)
-            pages = PageInfo::from(response).totalPages;
-        const qsizetype listed = batch->document->root().size();
-        const qsizetype added = batch->orders.size();
-        if (added > 0)
-            onOrders(std::move(*batch));
-        // Some hosts strip the paging headers: then a full page means there may be more. A page with
-        // nothing new ends the walk either way, so a shop that ignores "page" cannot keep us looping.
-        const bool more = pages > 0 ? page < pages : listed >= perPage;
-        if (!more || added == 0)
+            pages = PageInfo::from(answer.response).totalPages;
+        // Some hosts strip the paging headers: then a full page that brings something new means there may be
+        // more, and the page is read here to tell. (An order that turns "processing" while we page moves the
+        // later ones down a place; the one pushed over a page boundary comes twice, and the reader drops it.)
+        bool more = page < pages;
+        if (pages == 0) {
+            const std::optional<OrderBatch> batch = walk.read(answer);
+            more = batch && batch->document->root().size() >= perPage;
+        }
+        onAnswer(std::move(answer));
+        if (!more)
             break;
     }
 }

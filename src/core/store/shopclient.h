@@ -208,6 +208,34 @@ public:
     void fetchProcessingOrderBatches(const QString& consumerKey, const QString& consumerSecret,
                                      const QString& website, const std::function<void(OrderBatch)>& onOrders);
 
+    // The answers behind fetchProcessingOrderBatches, handed over unread as they arrive, so that reading
+    // them can run elsewhere while the next request is on its way. `onAnswer` runs on the calling thread;
+    // read each answer with an OrderPageReader. With paging headers every page the first answer counts is
+    // asked for; without them a page is read here to see whether it is full (a full page means there may be
+    // more). Raises Error when a request fails.
+    struct OrderAnswer {
+        ShopResponse response;
+        QString uri;           // for messages
+        bool fromShop = false; // a page of the shop's own list (the built-in relay)
+    };
+    void fetchProcessingOrderAnswers(const QString& consumerKey, const QString& consumerSecret,
+                                     const QString& website,
+                                     const std::function<void(OrderAnswer)>& onAnswer);
+
+    // Reads the answers of one download in order: each order once, and the walk over the shop's pages
+    // ended by a page that brings nothing new (so a shop that ignores "page" cannot keep us looping).
+    class OrderPageReader {
+    public:
+        // The answer's new orders; nothing once the walk has ended. Raises Error when the answer is not a
+        // list of orders.
+        std::optional<OrderBatch> read(const OrderAnswer& answer);
+        bool ended() const { return m_ended; }
+
+    private:
+        QSet<QByteArray> m_seen;
+        bool m_ended = false;
+    };
+
     // The orders of one answer as views into its document; nothing when the answer is JSON but not an array
     // (Error when it is not JSON). With `seen` (the built-in relay's pages) an order whose "id" is in it is
     // left out and the ids of the others are added; orders without an id are always kept.
@@ -220,7 +248,7 @@ public:
 
 private:
     void fetchFromShop(const QString& consumerKey, const QString& consumerSecret, const QString& website,
-                       const std::function<void(OrderBatch)>& onOrders);
+                       const std::function<void(OrderAnswer)>& onAnswer);
 
     QString m_base;
     NetworkSettings m_settings;
