@@ -8,6 +8,7 @@
 #include "store/stubserver.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 using namespace quillerby;
@@ -422,6 +423,31 @@ private slots:
         QCOMPARE(w.rows.last().orderId(), QString::number(3000 - orders + 1));
         QCOMPARE(f.count(QStringLiteral("select count(distinct order_id) from copyfromexcel")), orders);
         QTEST(int(shop.requests().size()), "requests");
+    }
+
+    // The database refuses an order half way (its line item): nothing of that order stays, the orders before it
+    // on its page and on the page before stay whole, and the cause names the order.
+    void refusedWriteKeepsTheOrdersBeforeIt() {
+        Fixture f;
+        for (int i = 0; i < 130; ++i)
+            f.server().putOrder(waiting(1000 + i));
+        const bool sqlite = f.dm.engine() == Engine::Sqlite;
+        execSql(f.db(), sqlite ? QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON copyitems WHEN "
+                                                "NEW.order_id = '1010' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                               : QStringLiteral("ALTER TABLE copyitems ADD CONSTRAINT refuse CHECK (order_id <> '1010')"));
+        const auto dropRefusal = qScopeGuard([&] {
+            execSql(f.db(), sqlite ? QStringLiteral("DROP TRIGGER refuse")
+                                   : QStringLiteral("ALTER TABLE copyitems DROP CONSTRAINT refuse"));
+        });
+        try {
+            OrderRetrieval(f.dm, f.access(), QString()).run();
+            QFAIL("the retrieval should fail");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Order 1010: ")), qPrintable(e.message()));
+        }
+        QCOMPARE(f.count(QStringLiteral("select count(*) from copyfromexcel")), 119);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from copyitems")), 119);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from copyfromexcel where order_id <= '1010'")), 0);
     }
 
     void emptyAnswerAndFailures() {

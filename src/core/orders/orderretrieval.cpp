@@ -13,6 +13,8 @@
 #include "store/jsonmembers.h"
 #include "store/shopclient.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -268,23 +270,14 @@ public:
             m_insertTaxLine.position("shipping_tax_total"), m_insertTaxLine.position("rate_percent")};
     }
 
-    // The order's list line. Raises Error "Order 12: ..." with the database's message.
-    WorkingOrderRow write(PreparedOrder&& order);
+    // Writes the orders of a page, handing each one's list line to `written` once it is in. A failing order
+    // leaves the orders before it written, each one whole, and raises Error "Order 12: ..." with the
+    // database's message.
+    void write(std::vector<PreparedOrder>& orders, const std::function<void(PreparedOrder&)>& before,
+               const std::function<void(WorkingOrderRow&&)>& written);
 
 private:
-    // Inside the page's transaction each order is written under a savepoint of its own: a failing statement
-    // undoes that order alone, the orders before it are kept.
-    template <typename F> void inSavepoint(F&& work) {
-        m_savepoint.exec();
-        try {
-            work();
-        } catch (...) {
-            m_rollback.exec();
-            throw;
-        }
-        if (m_release)
-            m_release->exec();
-    }
+    void writeOne(const PreparedOrder& order);
 
     QSqlDatabase m_db;
     PositionalStatement m_insertOrder;
@@ -480,7 +473,7 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
     return prepared;
 }
 
-WorkingOrderRow OrderWriter::write(PreparedOrder&& order) {
+void OrderWriter::writeOne(const PreparedOrder& order) {
     const QString& id = order.id;
     const QString* v = order.values;
     const QVariant& postDate = order.postDate;
@@ -493,7 +486,7 @@ WorkingOrderRow OrderWriter::write(PreparedOrder&& order) {
             else
                 m_insertOrder.bindString(m_orderPosition[p], v[p]);
         }
-        inSavepoint([&] {
+        {
             m_insertOrder.exec();
             for (const PreparedOrder::Item& item : std::as_const(order.items)) {
                 m_insertItem.bindString(m_item.orderId, id);
@@ -517,11 +510,43 @@ WorkingOrderRow OrderWriter::write(PreparedOrder&& order) {
                 m_insertTaxLine.bindValue(m_taxLine.ratePercent, t.ratePercent);
                 m_insertTaxLine.exec();
             }
-        });
+        }
     } catch (const Error& e) {
         throw Error(QStringLiteral("Order %1: %2").arg(id, e.message()));
     }
-    return std::move(order.row);
+}
+
+// The page is written under one savepoint. When an order fails, the savepoint undoes the page and the orders
+// before the failing one are written again: the orders before it are kept, and no part of it (a savepoint per
+// order would copy every table page it touches to the statement journal, order after order).
+void OrderWriter::write(std::vector<PreparedOrder>& orders, const std::function<void(PreparedOrder&)>& before,
+                        const std::function<void(WorkingOrderRow&&)>& written) {
+    m_savepoint.exec();
+    std::size_t done = 0;
+    try {
+        for (; done < orders.size(); ++done) {
+            before(orders[done]);
+            writeOne(orders[done]);
+        }
+    } catch (...) {
+        m_rollback.exec();
+        try {
+            for (std::size_t i = 0; i < done; ++i)
+                writeOne(orders[i]);
+        } catch (...) {
+            m_rollback.exec(); // they went in once; if they no longer do, the page is left out whole
+            done = 0;
+        }
+        if (m_release)
+            m_release->exec();
+        for (std::size_t i = 0; i < done; ++i)
+            written(std::move(orders[i].row));
+        throw;
+    }
+    if (m_release)
+        m_release->exec();
+    for (PreparedOrder& order : orders)
+        written(std::move(order.row));
 }
 
 // Pages handed from one thread to the next, in order. The giving side ends with finish() (with the fault
@@ -569,6 +594,21 @@ public:
         m_items.pop_front();
         return true;
     }
+    // Waits at most `ms` for take() to have something to say (a page, the end or a fault); false when it
+    // would still wait. `idle` runs about every 15 ms meanwhile.
+    bool waitFor(qint64 ms, const std::function<void()>& idle = {}) {
+        QDeadlineTimer deadline(std::max<qint64>(ms, 0));
+        QMutexLocker lock(&m_mutex);
+        while (m_items.empty() && !m_finished && !m_stopped && !deadline.hasExpired()) {
+            m_changed.wait(&m_mutex, QDeadlineTimer(std::min<qint64>(deadline.remainingTime(), 15)));
+            if (idle) {
+                lock.unlock();
+                idle();
+                lock.relock();
+            }
+        }
+        return !m_items.empty() || m_finished || m_stopped;
+    }
 
 private:
     QMutex m_mutex;
@@ -605,33 +645,68 @@ PreparedBatch prepareBatch(OrderPreparer& preparer, RelayClient::OrderBatch batc
     return prepared;
 }
 
-// One transaction per batch (a page); an order that fails leaves the orders before it written.
-void writeBatch(DataModule& dm, OrderWriter& writer, PreparedBatch& batch, QList<WorkingOrderRow>& rows,
-                const RetrievalProgress& progress) {
-    QSqlDatabase db = dm.local();
-    const bool transaction = db.transaction();
-    try {
-        for (PreparedOrder& order : batch.orders) {
-            if (progress.step)
-                progress.step();
-            rows.append(writer.write(std::move(order)));
-        }
-        if (batch.error) {
-            if (progress.step)
-                progress.step();
-            std::rethrow_exception(batch.error);
-        }
-    } catch (...) {
-        if (transaction && !db.commit())
-            db.rollback();
-        throw;
+// The writing's transaction: pages are written inside one until it is committed. A failure commits what was
+// written before it (each order whole, by its savepoint) and raises.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(QSqlDatabase db) : m_db(std::move(db)) {}
+    ~WriteTransaction() {
+        if (m_open && !m_db.commit())
+            m_db.rollback();
     }
-    if (transaction && !db.commit()) {
-        const QString why = db.lastError().text();
-        db.rollback();
-        throw Error(why);
+    bool isOpen() const { return m_open; }
+    qint64 age() const { return m_since.elapsed(); }
+    void begin() {
+        if (m_open)
+            return;
+        m_open = m_db.transaction();
+        m_since.start();
     }
-}
+    void commit() {
+        if (!m_open)
+            return;
+        m_open = false;
+        if (!m_db.commit()) {
+            const QString why = m_db.lastError().text();
+            m_db.rollback();
+            throw Error(why);
+        }
+    }
+    // Inside the transaction; an order that fails leaves the orders before it written.
+    void write(OrderWriter& writer, PreparedBatch& batch, QList<WorkingOrderRow>& rows,
+               const RetrievalProgress& progress) {
+        begin();
+        try {
+            writer.write(
+                batch.orders,
+                [&](PreparedOrder&) {
+                    if (progress.step)
+                        progress.step();
+                },
+                [&](WorkingOrderRow&& row) { rows.append(std::move(row)); });
+            if (batch.error) {
+                if (progress.step)
+                    progress.step();
+                std::rethrow_exception(batch.error);
+            }
+        } catch (...) {
+            if (m_open && !m_db.commit())
+                m_db.rollback();
+            m_open = false;
+            throw;
+        }
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_open = false;
+    QElapsedTimer m_since;
+};
+
+// Pages that follow one another quickly are written in one transaction (a transaction per page writes the
+// same table pages to the log again and again); but the database is never held longer than this waiting
+// for the next page, so that the program's other connections do not wait on a slow shop.
+constexpr qint64 kHoldWhileWaitingMs = 100;
 
 } // namespace
 
@@ -669,7 +744,9 @@ QList<WorkingOrderRow> OrderRetrieval::store(const ShopResponse& answer, const R
     OrderWriter writer(m_dm);
     PreparedBatch prepared = prepareBatch(preparer, std::move(*batch));
     QList<WorkingOrderRow> rows;
-    writeBatch(m_dm, writer, prepared, rows, progress);
+    WriteTransaction transaction(m_dm.local());
+    transaction.write(writer, prepared, rows, progress);
+    transaction.commit();
     return rows;
 }
 
@@ -750,8 +827,16 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
 
     WorkingOrders result;
     PreparedBatch page;
-    while (prepared->take(page, progress.idle))
-        writeBatch(m_dm, writer, page, result.rows, progress);
+    WriteTransaction transaction(local);
+    for (;;) {
+        if (transaction.isOpen() &&
+            !prepared->waitFor(kHoldWhileWaitingMs - transaction.age(), progress.idle))
+            transaction.commit();
+        if (!prepared->take(page, progress.idle))
+            break;
+        transaction.write(writer, page, result.rows, progress);
+    }
+    transaction.commit();
 
     if (integrated) {
         if (m_dm.engine() == Engine::MsSql) {
