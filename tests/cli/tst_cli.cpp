@@ -97,6 +97,23 @@ private slots:
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
     }
 
+    // quillerby-cli hands the commands that lay out pages to the drawing program beside it; without it they
+    // fail with a cause that names it, and every other command still runs.
+    void drawingCommandsNeedTheirProgram() {
+        QTemporaryDir dir;
+        const QString lone = dir.filePath(QStringLiteral("quillerby-cli"));
+        QVERIFY(QFile::copy(QStringLiteral(QUILLERBY_CLI), lone));
+        const QStringList home{"--home", dir.path(), "--documents", dir.path()};
+        QProcess p;
+        p.start(lone, home + QStringList{"report", "customers", "--pdf", dir.filePath("c.pdf")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(p.readAllStandardError().contains("quillerby-cli-report"), "the cause names the drawing program");
+        p.start(lone, home + QStringList{"init-db"});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.readAllStandardError().contains("run quillerby-cli setup first"), "other commands run");
+    }
+
     void storeTestAndSynchronisations() {
         quillerby::demo::DemoShopOptions options;
         options.key = QStringLiteral("ck_cli");
