@@ -553,8 +553,14 @@ void OrderWriter::write(std::vector<PreparedOrder>& orders, const std::function<
 // that ended it, if any); the taking side with stop(), after which put() raises so the giver ends too.
 template <typename T> class Handover {
 public:
+    // With a limit, at most that many pages wait: the giver waits for the taker beyond it, so that pages are
+    // not all held in memory at once when the taker is the slower one.
+    explicit Handover(std::size_t limit = 0) : m_limit(limit) {}
+
     void put(T item) {
         QMutexLocker lock(&m_mutex);
+        while (m_limit > 0 && m_items.size() >= m_limit && !m_stopped)
+            m_changed.wait(&m_mutex);
         if (m_stopped)
             throw Error(QStringLiteral("The retrieval was stopped."));
         m_items.push_back(std::move(item));
@@ -592,6 +598,7 @@ public:
         }
         out = std::move(m_items.front());
         m_items.pop_front();
+        m_changed.wakeAll();
         return true;
     }
     // Waits at most `ms` for take() to have something to say (a page, the end or a fault); false when it
@@ -614,6 +621,7 @@ private:
     QMutex m_mutex;
     QWaitCondition m_changed;
     std::deque<T> m_items;
+    std::size_t m_limit = 0;
     bool m_finished = false;
     bool m_stopped = false;
     std::exception_ptr m_error;
@@ -708,6 +716,9 @@ private:
 // for the next page, so that the program's other connections do not wait on a slow shop.
 constexpr qint64 kHoldWhileWaitingMs = 100;
 
+// Answers downloaded ahead of their reading.
+constexpr std::size_t kPagesAhead = 4;
+
 } // namespace
 
 OrderRetrieval::OrderRetrieval(DataModule& dm, ShopAccess shop, QString relayUrl)
@@ -760,7 +771,7 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
     // the download never waits for the program's own work, and on a fast connection that work is shared by
     // two processors. The download starts first: the working tables are emptied while the first answer is on
     // its way.
-    const auto downloaded = std::make_shared<Handover<RelayClient::OrderAnswer>>();
+    const auto downloaded = std::make_shared<Handover<RelayClient::OrderAnswer>>(kPagesAhead);
     const auto prepared = std::make_shared<Handover<PreparedBatch>>();
     const ShopAccess shop = m_shop;
     const QString relayUrl = m_relayUrl;

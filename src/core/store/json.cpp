@@ -770,6 +770,9 @@ JsonDocument JsonDocument::parse(QByteArray utf8) {
     JsonDocument doc;
     doc.m_data = dataPool().take();
     doc.m_data->source = std::move(utf8);
+    // Answers hold a value every dozen bytes or so: reserving for one every eight spares the growing token
+    // buffer its copies and fresh pages.
+    doc.m_data->nodes.reserve(std::size_t(doc.m_data->source.size() / 8) + 16);
     Parser(*doc.m_data).document();
     return doc;
 }
