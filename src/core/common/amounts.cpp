@@ -153,6 +153,7 @@ QString formatByPicture(const Picture& picture, double num, const RegionalSepara
     const int written = int(integerDigits.size());
 
     QString out;
+    out.reserve(qsizetype(integerDigits.size() * 2 + decimalDigits.size()) + 8);
     if (negative)
         out += QLatin1Char('-');
 

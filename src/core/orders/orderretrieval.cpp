@@ -375,6 +375,7 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
         // Line items: read and checked first, then written with the order under one savepoint.
         double cartSubtotal = 0, itemTaxes = 0;
         if (const JsonView& lines = m[OrderNames::LineItems]; lines.isArray()) {
+            items.reserve(lines.size());
             for (const JsonView line : lines.elements()) {
                 const JsonMembers<ItemNames> l(line);
                 PreparedOrder::Item item;
@@ -402,7 +403,7 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
                     item.src = src.text(); // otherwise NULL
                 cartSubtotal += number(item.lineTotal, "total");
                 itemTaxes += number(item.totalTax, "total_tax");
-                items.append(item);
+                items.append(std::move(item));
             }
         }
         if (!items.isEmpty()) {
