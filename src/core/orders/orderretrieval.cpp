@@ -795,6 +795,21 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
 
     const QSqlDatabase local = m_dm.local();
     const Catalogue& sql = m_dm.catalogue();
+    // The page's savepoint keeps the table pages it changes in a statement journal, which SQLite moves to a
+    // file of its own beyond 64 KiB: a few large pages. For the retrieval it stays in memory.
+    QString tempStore;
+    if (isSqlite(local)) {
+        tempStore = scalar(local, QStringLiteral("PRAGMA temp_store")).toString();
+        execSql(local, QStringLiteral("PRAGMA temp_store=MEMORY"));
+    }
+    const auto restoreTempStore = qScopeGuard([&] {
+        try {
+            if (!tempStore.isEmpty())
+                execSql(local, QStringLiteral("PRAGMA temp_store=%1").arg(tempStore.toInt()));
+        } catch (const Error&) {
+            // the setting only moves where the journal is kept
+        }
+    });
     execSql(local, sql.statement(QStringLiteral("working_orders_clear")));
     execSql(local, sql.statement(QStringLiteral("working_items_clear")));
     step();
