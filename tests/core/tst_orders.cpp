@@ -418,7 +418,12 @@ private slots:
         StubServer shop([&](const RawRequest&) { return httpAnswer("200 OK", json(page)); });
         ShopAccess access = f.access();
         access.website = shop.base();
+        const bool sqlite = f.dm.engine() == Engine::Sqlite;
+        if (sqlite) // the retrieval keeps its journal in memory and leaves the connection as it was
+            execSql(f.db(), QStringLiteral("PRAGMA temp_store=FILE"));
         const WorkingOrders w = OrderRetrieval(f.dm, access, QString()).run();
+        if (sqlite)
+            QCOMPARE(f.count(QStringLiteral("PRAGMA temp_store")), 1);
         QCOMPARE(w.rows.size(), orders);
         QCOMPARE(w.rows.last().orderId(), QString::number(3000 - orders + 1));
         QCOMPARE(f.count(QStringLiteral("select count(distinct order_id) from copyfromexcel")), orders);
