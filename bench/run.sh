@@ -41,12 +41,13 @@ fresh_home() { # a new per-user folder connected to the shop
   "$BIN/quillerby-cli" --home "$HOME_DIR" store-test --url "$URL" --key $KEY --secret $SECRET > /dev/null
 }
 
-# measure NAME COMMAND...: one run; prints wall, cpu, peak KB.
+# measure NAME COMMAND...: one run; records wall, cpu and peak KB (wall to the microsecond: time(1) gives
+# hundredths, too coarse for a run of 60 ms).
 measure() {
   local name=$1; shift
-  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" > /dev/null 2> "$work/stderr" || { cat "$work/stderr" >&2; exit 1; }
-  read -r wall user sys rss < "$work/time"
-  printf '%s %s %s %s\n' "$name" "$wall" "$(echo "$user + $sys" | bc)" "$rss" >> "$work/results"
+  "$BIN/quillerby-bench-timed" "$@" > "$work/time" 2> "$work/stderr" || { cat "$work/stderr" >&2; exit 1; }
+  read -r wall cpu rss < "$work/time"
+  printf '%s %s %s %s\n' "$name" "$wall" "$cpu" "$rss" >> "$work/results"
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
@@ -56,7 +57,7 @@ report() { # NAME LABEL
   wall=$(awk -v n="$1" '$1==n {print $2}' "$work/results" | median)
   cpu=$(awk -v n="$1" '$1==n {print $3}' "$work/results" | median)
   rss=$(awk -v n="$1" '$1==n {print $4}' "$work/results" | sort -n | tail -n 1)
-  printf '%-44s wall %7.2f s   cpu %7.2f s   peak %6.1f MB\n' "$2" "$wall" "$cpu" "$(echo "$rss / 1024" | bc -l)"
+  printf '%-44s wall %7.3f s   cpu %7.2f s   peak %6.1f MB\n' "$2" "$wall" "$cpu" "$(echo "$rss / 1024" | bc -l)"
   eval "W_$1=$wall"
   eval "C_$1=$cpu"
 }
@@ -117,6 +118,7 @@ if section retrieval; then
 ORDERS=$WAITING start_shop 0 --waiting "$WAITING"
 for _ in $(seq 1 "$RUNS"); do
   fresh_home
+  sync # the set-up's own writes are not the retrieval's to wait for
   measure f "$BIN/quillerby-cli" --home "$HOME_DIR" retrieve
   measure g "$BIN/quillerby-bench-download" "$URL" $KEY $SECRET orders 100
 done
