@@ -8,6 +8,7 @@
 #include "db/positionalstatement.h"
 #include "db/schema.h"
 #include "db/sqlexec.h"
+#include "db/transaction.h"
 #include "orders/taxsplit.h"
 #include "store/json.h"
 #include "store/jsonmembers.h"
@@ -658,29 +659,17 @@ PreparedBatch prepareBatch(OrderPreparer& preparer, RelayClient::OrderBatch batc
 // written before it (each order whole, by its savepoint) and raises.
 class WriteTransaction {
 public:
-    explicit WriteTransaction(QSqlDatabase db) : m_db(std::move(db)) {}
-    ~WriteTransaction() {
-        if (m_open && !m_db.commit())
-            m_db.rollback();
-    }
-    bool isOpen() const { return m_open; }
+    explicit WriteTransaction(const QSqlDatabase& db) : m_transaction(db) {}
+    ~WriteTransaction() { keepWritten(); }
+    bool isOpen() const { return m_transaction.isOpen(); }
     qint64 age() const { return m_since.elapsed(); }
     void begin() {
-        if (m_open)
+        if (m_transaction.isOpen())
             return;
-        m_open = m_db.transaction();
+        m_transaction.begin();
         m_since.start();
     }
-    void commit() {
-        if (!m_open)
-            return;
-        m_open = false;
-        if (!m_db.commit()) {
-            const QString why = m_db.lastError().text();
-            m_db.rollback();
-            throw Error(why);
-        }
-    }
+    void commit() { m_transaction.commit(); }
     // Inside the transaction; an order that fails leaves the orders before it written.
     void write(OrderWriter& writer, PreparedBatch& batch, QList<WorkingOrderRow>& rows,
                const RetrievalProgress& progress) {
@@ -699,16 +688,21 @@ public:
                 std::rethrow_exception(batch.error);
             }
         } catch (...) {
-            if (m_open && !m_db.commit())
-                m_db.rollback();
-            m_open = false;
+            keepWritten();
             throw;
         }
     }
 
 private:
-    QSqlDatabase m_db;
-    bool m_open = false;
+    // On the way out with a fault: what was written stays (a commit that fails leaves it rolled back).
+    void keepWritten() noexcept {
+        try {
+            m_transaction.commit();
+        } catch (const Error&) {
+        }
+    }
+
+    Transaction m_transaction;
     QElapsedTimer m_since;
 };
 
