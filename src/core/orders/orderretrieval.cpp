@@ -271,11 +271,11 @@ public:
             m_insertTaxLine.position("shipping_tax_total"), m_insertTaxLine.position("rate_percent")};
     }
 
-    // Writes the orders of a page, handing each one's list line to `written` once it is in. A failing order
-    // leaves the orders before it written, each one whole, and raises Error "Order 12: ..." with the
-    // database's message.
-    void write(std::vector<PreparedOrder>& orders, const std::function<void(PreparedOrder&)>& before,
-               const std::function<void(WorkingOrderRow&&)>& written);
+    // Writes the orders of a page and appends their list lines to `rows`; `beforeEach` runs before each
+    // order. A failing order leaves the orders before it written, each one whole, and raises Error "Order 12:
+    // ..." with the database's message.
+    void write(std::vector<PreparedOrder>& orders, QList<WorkingOrderRow>& rows,
+               const std::function<void()>& beforeEach);
 
 private:
     void writeOne(const PreparedOrder& order);
@@ -488,30 +488,28 @@ void OrderWriter::writeOne(const PreparedOrder& order) {
             else
                 m_insertOrder.bindString(m_orderPosition[p], v[p]);
         }
-        {
-            m_insertOrder.exec();
-            for (const PreparedOrder::Item& item : std::as_const(order.items)) {
-                m_insertItem.bindString(m_item.orderId, id);
-                m_insertItem.bindValue(m_item.postDate, postDate);
-                m_insertItem.bindText(m_item.qty, item.qty);
-                m_insertItem.bindString(m_item.totalTax, item.totalTax);
-                m_insertItem.bindString(m_item.lineTotal, item.lineTotal);
-                m_insertItem.bindText(m_item.sku, item.sku);
-                m_insertItem.bindText(m_item.name, item.name);
-                m_insertItem.bindString(m_item.price, item.price);
-                m_insertItem.bindString(m_item.src, item.src);
-                m_insertItem.bindValue(m_item.vatRatio, item.vatRatio);
-                m_insertItem.exec();
-            }
-            for (const PreparedOrder::TaxLine& t : std::as_const(order.taxLines)) {
-                m_insertTaxLine.bindString(m_taxLine.orderId, id);
-                m_insertTaxLine.bindString(m_taxLine.label, t.label);
-                m_insertTaxLine.bindValue(m_taxLine.compound, t.compound ? 1 : 0);
-                m_insertTaxLine.bindString(m_taxLine.taxTotal, t.taxTotal);
-                m_insertTaxLine.bindString(m_taxLine.shippingTaxTotal, t.shippingTaxTotal);
-                m_insertTaxLine.bindValue(m_taxLine.ratePercent, t.ratePercent);
-                m_insertTaxLine.exec();
-            }
+        m_insertOrder.exec();
+        for (const PreparedOrder::Item& item : std::as_const(order.items)) {
+            m_insertItem.bindString(m_item.orderId, id);
+            m_insertItem.bindValue(m_item.postDate, postDate);
+            m_insertItem.bindText(m_item.qty, item.qty);
+            m_insertItem.bindString(m_item.totalTax, item.totalTax);
+            m_insertItem.bindString(m_item.lineTotal, item.lineTotal);
+            m_insertItem.bindText(m_item.sku, item.sku);
+            m_insertItem.bindText(m_item.name, item.name);
+            m_insertItem.bindString(m_item.price, item.price);
+            m_insertItem.bindString(m_item.src, item.src);
+            m_insertItem.bindValue(m_item.vatRatio, item.vatRatio);
+            m_insertItem.exec();
+        }
+        for (const PreparedOrder::TaxLine& t : std::as_const(order.taxLines)) {
+            m_insertTaxLine.bindString(m_taxLine.orderId, id);
+            m_insertTaxLine.bindString(m_taxLine.label, t.label);
+            m_insertTaxLine.bindValue(m_taxLine.compound, t.compound ? 1 : 0);
+            m_insertTaxLine.bindString(m_taxLine.taxTotal, t.taxTotal);
+            m_insertTaxLine.bindString(m_taxLine.shippingTaxTotal, t.shippingTaxTotal);
+            m_insertTaxLine.bindValue(m_taxLine.ratePercent, t.ratePercent);
+            m_insertTaxLine.exec();
         }
     } catch (const Error& e) {
         throw Error(QStringLiteral("Order %1: %2").arg(id, e.message()));
@@ -521,13 +519,13 @@ void OrderWriter::writeOne(const PreparedOrder& order) {
 // The page is written under one savepoint. When an order fails, the savepoint undoes the page and the orders
 // before the failing one are written again: the orders before it are kept, and no part of it (a savepoint per
 // order would copy every table page it touches to the statement journal, order after order).
-void OrderWriter::write(std::vector<PreparedOrder>& orders, const std::function<void(PreparedOrder&)>& before,
-                        const std::function<void(WorkingOrderRow&&)>& written) {
+void OrderWriter::write(std::vector<PreparedOrder>& orders, QList<WorkingOrderRow>& rows,
+                        const std::function<void()>& beforeEach) {
     m_savepoint.exec();
     std::size_t done = 0;
     try {
         for (; done < orders.size(); ++done) {
-            before(orders[done]);
+            beforeEach();
             writeOne(orders[done]);
         }
     } catch (...) {
@@ -542,13 +540,13 @@ void OrderWriter::write(std::vector<PreparedOrder>& orders, const std::function<
         if (m_release)
             m_release->exec();
         for (std::size_t i = 0; i < done; ++i)
-            written(std::move(orders[i].row));
+            rows.append(std::move(orders[i].row));
         throw;
     }
     if (m_release)
         m_release->exec();
     for (PreparedOrder& order : orders)
-        written(std::move(order.row));
+        rows.append(std::move(order.row));
 }
 
 // Pages handed from one thread to the next, in order. The giving side ends with finish() (with the fault
@@ -675,13 +673,10 @@ public:
                const RetrievalProgress& progress) {
         begin();
         try {
-            writer.write(
-                batch.orders,
-                [&](PreparedOrder&) {
-                    if (progress.step)
-                        progress.step();
-                },
-                [&](WorkingOrderRow&& row) { rows.append(std::move(row)); });
+            writer.write(batch.orders, rows, [&] {
+                if (progress.step)
+                    progress.step();
+            });
             if (batch.error) {
                 if (progress.step)
                     progress.step();
