@@ -60,6 +60,11 @@ VALUES (:order, :qty, :price, :guid, 1, :matguid, :parentguid, :vatratio, :store
 INSERT INTO di000 (Extra, currencyVal, Guid, ParentGuid, AccountGuid, CurrencyGUID)
 VALUES (:extra, 1, :guid, :parentguid, :accountguid, :currencyguid)
 
+-- name: accounting_bill_discount_insert
+-- An extra or a discount row, where di000 has a Discount column.
+INSERT INTO di000 (Discount, Extra, currencyVal, Guid, ParentGuid, AccountGuid, CurrencyGUID)
+VALUES (:discount, :extra, 1, :guid, :parentguid, :accountguid, :currencyguid)
+
 -- name: accounting_standin_currency
 INSERT INTO my000 (GUID, Code, Name) VALUES (:guid, 'SAR', 'Saudi Riyal')
 
@@ -87,5 +92,5 @@ SELECT COUNT(*) FROM standin_log
 -- name: accounting_working_order
 -- The values of one order of the last retrieval that its bill takes (local database).
 select Post_date, Mobile, _billing_first_name, _billing_last_name, Billing_email, _billing_city,
-       _billing_address_1, _billing_address_2, Shipping_total, Order_total
+       _billing_address_1, _billing_address_2, Shipping_total, Order_total, Discount, Order_Fee
 from copyfromexcel where Order_id = :id

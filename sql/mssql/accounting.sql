@@ -2,6 +2,9 @@
 EXEC prcAccount_add @guid = :guid, @name = :name, @latinName = :latinName, @code = :code,
      @Parentguid = :Parentguid, @finalguid = :finalguid
 
+-- name: accounting_extras_have_discount
+SELECT COUNT(*) FROM sys.columns WHERE object_id = OBJECT_ID(N'di000') AND name = N'Discount'
+
 -- name: accounting_triggers_disable
 disable trigger all on cu000; disable trigger all on bu000; disable trigger all on bi000; disable trigger all on di000; disable trigger all on ac000;
 
@@ -94,6 +97,7 @@ CREATE TABLE [dbo].[bi000] (
     [CurrencyGUID] uniqueidentifier NULL
 );
 CREATE TABLE [dbo].[di000] (
+    [Discount] float NULL,
     [Extra] float NULL,
     [currencyVal] float NULL,
     [Guid] uniqueidentifier NULL,

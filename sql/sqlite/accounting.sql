@@ -3,6 +3,9 @@
 INSERT INTO ac000 (guid, code, name, latinName, parentguid, finalguid)
 VALUES (:guid, :code, :name, :latinName, :Parentguid, :finalguid)
 
+-- name: accounting_extras_have_discount
+SELECT COUNT(*) FROM pragma_table_info('di000') WHERE name = 'Discount' COLLATE NOCASE
+
 -- name: accounting_triggers_disable
 -- The embedded stand-in's triggers look at this switch.
 UPDATE standin_trigger_switch SET enabled = 0
@@ -95,6 +98,7 @@ CREATE TABLE bi000 (
     "CurrencyGUID" nvarchar(36) NULL
 );
 CREATE TABLE di000 (
+    "Discount" float NULL,
     "Extra" float NULL,
     "currencyVal" float NULL,
     "Guid" nvarchar(36) NULL,

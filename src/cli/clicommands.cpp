@@ -402,11 +402,11 @@ int postAccounting(DataModule& dm, const QStringList& args, QTextStream& out, QT
     QStringList trimmed;
     for (const QString& id : ids)
         trimmed << id.trimmed();
-    posting.post(trimmed, [&out](const PostedOrder& p) {
+    const QList<PostedOrder> posted = posting.post(trimmed, [&out](const PostedOrder& p) {
         out << p.orderId << '\t' << (p.billNumber > 0 ? QString::number(p.billNumber) : QStringLiteral("already posted"))
             << Qt::endl;
     });
-    err << terminalText(trimmed.isEmpty() ? AccountingPosting::noneSelectedText() : AccountingPosting::successText())
+    err << terminalText(trimmed.isEmpty() ? AccountingPosting::noneSelectedText() : AccountingPosting::closingText(posted))
         << Qt::endl;
     return 0;
 }

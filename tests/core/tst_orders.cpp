@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(item["price"].toString(), QStringLiteral("25.00"));
         QCOMPARE(item["line_total"].toString(), QStringLiteral("50"));
         QCOMPARE(item["total_tax"].toString(), QStringLiteral("2.5"));
-        QCOMPARE(item["vat_ratio"].toDouble(), 5.0);
+        QCOMPARE(item["vat_ratio"].toString(), QStringLiteral("5")); // the same text on every engine
         const QVariantMap o = f.row("copyfromexcel", "cart_subtotal, cart_tax, order_shipping, shipping_tax, "
                                                      "shipping_total, tax_total", "1");
         QCOMPARE(o["cart_subtotal"].toString(), QStringLiteral("50.00"));
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(item["price"].toString(), QStringLiteral("22.73"));
         QCOMPARE(item["line_total"].toString(), QStringLiteral("45.4545454545454"));
         QCOMPARE(item["total_tax"].toString(), QStringLiteral("7.0454545454546"));
-        QVERIFY(qAbs(item["vat_ratio"].toDouble() - 15.5) < 1e-9);
+        QCOMPARE(item["vat_ratio"].toString(), QStringLiteral("15.5")); // (1.05 * 1.1 - 1) * 100 without its noise
         const QVariantMap o = f.row("copyfromexcel", "order_shipping, shipping_tax, cart_subtotal, tax_total", "4");
         QCOMPARE(o["order_shipping"].toString(), QStringLiteral("10.00"));
         QCOMPARE(o["shipping_tax"].toString(), QStringLiteral("0.50"));
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(item["price"].toString(), QStringLiteral("26.25"));
         QCOMPARE(item["line_total"].toString(), QStringLiteral("52.5"));
         QCOMPARE(item["total_tax"].toString(), QStringLiteral("0"));
-        QCOMPARE(item["vat_ratio"].toDouble(), 0.0);
+        QCOMPARE(item["vat_ratio"].toString(), QStringLiteral("0"));
         const QVariantMap row = f.row("copyfromexcel", "order_shipping, shipping_tax, tax_total", "2");
         QCOMPARE(row["order_shipping"].toString(), QStringLiteral("0.00"));
         QCOMPARE(row["shipping_tax"].toString(), QStringLiteral("0.00"));
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(item["price"].toString(), QStringLiteral("26.25"));
         QCOMPARE(item["line_total"].toString(), QStringLiteral("52.50")); // as the shop sent it
         QCOMPARE(item["total_tax"].toString(), QStringLiteral("0.00"));
-        QCOMPARE(item["vat_ratio"].toInt(), 1);
+        QCOMPARE(item["vat_ratio"].toString(), QStringLiteral("1"));
         const QVariantMap row = f.row("copyfromexcel", "order_shipping, shipping_tax, cart_tax, tax_total", "3");
         QCOMPARE(row["order_shipping"].toString(), QStringLiteral("10.50"));
         QCOMPARE(row["shipping_tax"].toString(), QStringLiteral("0.50"));

@@ -2,6 +2,7 @@
 
 #include "core/common/error.h"
 #include "report/export/reportexport.h"
+#include "report/export/tableexport.h"
 #include "report/layout/reportrunner.h"
 #include "report/render/renderer.h"
 #include "reportfixture.h"
@@ -65,6 +66,7 @@ private slots:
     void preparedDocumentFile();
     void pdfKeepsArabicAndNumbersAsText();
     void xlsxWritesNumbersAsNumbers();
+    void tableExportsKeepEveryFigure();
     void imagesAndHtml();
 
 private:
@@ -355,6 +357,55 @@ void TestReportLayout::xlsxWritesNumbersAsNumbers() {
     QVERIFY2(cell("A5").contains("t=\"s\""), qPrintable(sheet)); // "Notebook" is text
     const QString styles = runTool("unzip", {"-p", path, "xl/styles.xml"});
     QVERIFY2(styles.contains("formatCode=\"#,##0.00\""), qPrintable(styles));
+}
+
+// A list's figures reach a spreadsheet in full, in CSV and XLSX alike: large amounts, many decimals and
+// negative ones. Only the binary noise of a computed sum is left out.
+void TestReportLayout::tableExportsKeepEveryFigure() {
+    const QList<QPair<QVariant, QString>> figures{
+        {12345.67, "12345.67"},
+        {1234567.5, "1234567.5"},
+        {98765432.1, "98765432.1"},
+        {1234567890123.45, "1234567890123.45"},
+        {3.14159265358979, "3.14159265358979"},
+        {0.000125, "0.000125"},
+        {-0.05, "-0.05"},
+        {-1234567.89, "-1234567.89"},
+        {0.1 + 0.2, "0.3"},
+        {42, "42"},
+    };
+    ExportTable table;
+    table.title = QStringLiteral("Figures");
+    table.headers = QStringList{"Name", "Amount"};
+    QString expectedCsv = QStringLiteral("\"Name\",\"Amount\"\r\n");
+    for (int i = 0; i < figures.size(); ++i) {
+        table.rows << QVariantList{QStringLiteral("row %1").arg(i + 1), figures[i].first};
+        expectedCsv += QStringLiteral("\"row %1\",%2\r\n").arg(i + 1).arg(figures[i].second);
+    }
+
+    const QString csv = m_dir.filePath("figures.csv");
+    exportCsv(table, csv);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), "\xEF\xBB\xBF" + expectedCsv.toUtf8());
+
+    const QString xlsx = m_dir.filePath("figures.xlsx");
+    exportXlsx(table, xlsx);
+    const QString sheet = runTool("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
+    for (int i = 0; i < figures.size(); ++i) {
+        // Row 1 holds the headers; each figure is a number cell (no type attribute) with its full value.
+        const QRegularExpression cell(QStringLiteral("<c r=\"B%1\"( [^>]*)?><v>([^<]*)</v></c>").arg(i + 2));
+        const QRegularExpressionMatch m = cell.match(sheet);
+        QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("B%1 in %2").arg(i + 2).arg(sheet)));
+        QVERIFY2(!m.captured(1).contains(QLatin1String("t=\"")), qPrintable(m.captured(0)));
+        // The writer gives 16 digits ("98765432.09999999"): the same double as the figure, which is what a
+        // spreadsheet reads.
+        const double written = m.captured(2).toDouble();
+        QVERIFY2(
+            written == figures[i].second.toDouble(),
+            qPrintable(
+                QStringLiteral("B%1: %2, expected %3").arg(i + 2).arg(m.captured(2), figures[i].second)));
+    }
 }
 
 void TestReportLayout::imagesAndHtml() {

@@ -5,6 +5,7 @@
 #include "config/datamodule.h"
 #include "db/sqlexec.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
@@ -37,16 +38,23 @@ QVariant guidParameter(const QString& guid) {
     return guid.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(guid);
 }
 
-double amountOf(const QVariant& v, const QString& orderId, const char* what) {
+// The caller names the order: every error raised while an order is posted gets its prefix once.
+double amountOf(const QVariant& v, const char* what) {
     if (v.isNull())
         return 0;
     const auto n = parseAmount(v.toString());
     if (!n)
-        throw Error(QStringLiteral("Order %1: \"%2\" is not an amount (%3).").arg(orderId, v.toString(), QLatin1String(what)));
+        throw Error(QStringLiteral("\"%1\" is not an amount (%2).").arg(v.toString(), QLatin1String(what)));
     return *n;
 }
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+// A cell's text: never NULL, so that an empty phone is matched and stored as the empty text like any other.
+QString text(const QVariant& v) {
+    const QString s = v.toString();
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+QString tr(const char* source) { return QCoreApplication::translate("AccountingPosting", source); }
 
 } // namespace
 
@@ -86,6 +94,19 @@ std::optional<QString> AccountingPosting::materialProblem() const {
            QStringLiteral("then update the list of orders again");
 }
 
+QString AccountingPosting::closingText(const QList<PostedOrder>& posted) {
+    QStringList leftOut;
+    for (const PostedOrder& p : posted)
+        if (p.figuresLeftOut)
+            leftOut << p.orderId;
+    if (leftOut.isEmpty())
+        return successText();
+    return successText() + QStringLiteral("\r\r") +
+           tr("The accounting system's bills have no discount column, so the discount and fees of these orders "
+              "are not on their bills: %1")
+               .arg(leftOut.join(QStringLiteral(", ")));
+}
+
 int AccountingPosting::standInLogCount() const {
     return scalar(m_dm.accounting(), m_dm.catalogue().statement(QStringLiteral("accounting_standin_log_count"))).toInt();
 }
@@ -114,6 +135,7 @@ QList<PostedOrder> AccountingPosting::post(const QStringList& orderIds,
     const QString typeGuid = guidText(billType[0]);
     QString currency = guidText(billType[1]);
     QString store = guidText(billType[2]);
+    const QString discountAccount = guidText(billType[3]);
     const QString extraAccount = guidText(billType[4]);
     const QString cashAccount = guidText(billType[5]);
     if (isNullGuid(currency)) {
@@ -144,28 +166,35 @@ QList<PostedOrder> AccountingPosting::post(const QStringList& orderIds,
             counter = std::max(counter, q.value(0).toString().trimmed().toLongLong());
     }
 
+    // Bills of systems whose extras table has a discount column carry the order's discount and fee too.
+    const bool extrasHoldDiscounts = first("accounting_extras_have_discount").value(0).toInt() > 0;
+
     execBatch(acc, sql.statement(QStringLiteral("accounting_triggers_disable")));
     QList<PostedOrder> results;
     try {
         for (const QString& orderId : orderIds) {
             ++counter;
-            QSqlQuery o = execSql(local, sql.statement(QStringLiteral("accounting_working_order")),
-                                  {{QStringLiteral("id"), orderId}});
-            if (!o.next())
-                throw Error(QStringLiteral("Order %1 is not among the orders of the last retrieval.").arg(orderId));
-            const QVariant postDate = o.value(0);
-            const QString mobile = text(o.value(1));
-            const bool billing = !o.value(2).isNull();
-            const QString customer = billing ? text(o.value(2)) + QLatin1Char(' ') + text(o.value(3)) : QString();
-            const QString email = text(o.value(4));
-            const QString city = text(o.value(5));
-            const QString address = billing ? text(o.value(6)) + QLatin1Char(' ') + text(o.value(7)) : QString();
-            const double shipping = amountOf(o.value(8), orderId, "shipping total");
-            const double total = amountOf(o.value(9), orderId, "total");
-            o.finish();
-
             PostedOrder result{orderId, 0};
             try {
+                QSqlQuery o = execSql(local, sql.statement(QStringLiteral("accounting_working_order")),
+                                      {{QStringLiteral("id"), orderId}});
+                if (!o.next())
+                    throw Error(QStringLiteral("It is not among the orders of the last retrieval."));
+                const QVariant postDate = o.value(0);
+                const QString mobile = text(o.value(1));
+                const bool billing = !o.value(2).isNull();
+                const QString customer =
+                    billing ? text(o.value(2)) + QLatin1Char(' ') + text(o.value(3)) : QStringLiteral("");
+                const QString email = text(o.value(4));
+                const QString city = text(o.value(5));
+                const QString address =
+                    billing ? text(o.value(6)) + QLatin1Char(' ') + text(o.value(7)) : QStringLiteral("");
+                const double shipping = amountOf(o.value(8), "shipping total");
+                const double total = amountOf(o.value(9), "total");
+                const double discount = amountOf(o.value(10), "discount");
+                const double fee = amountOf(o.value(11), "fee");
+                o.finish();
+
                 inTransaction(acc, [&] {
                     const QVariantList found = first("accounting_customer_by_mobile", {{QStringLiteral("mobile"), mobile}});
                     const bool known = !found.isEmpty();
@@ -223,9 +252,9 @@ QList<PostedOrder> AccountingPosting::post(const QStringList& orderIds,
                         QSqlQuery items = execSql(acc, sql.statement(QStringLiteral("accounting_bill_items")),
                                                   {{QStringLiteral("order_id"), orderId}});
                         while (items.next())
-                            lines.append({text(items.value(0)), amountOf(items.value(1), orderId, "quantity"),
-                                          amountOf(items.value(2), orderId, "price"),
-                                          amountOf(items.value(3), orderId, "vat ratio"), guidText(items.value(4))});
+                            lines.append({text(items.value(0)), amountOf(items.value(1), "quantity"),
+                                          amountOf(items.value(2), "price"),
+                                          amountOf(items.value(3), "vat ratio"), guidText(items.value(4))});
                     }
                     for (const Line& l : lines)
                         execSql(acc, sql.statement(QStringLiteral("accounting_bill_item_insert")),
@@ -238,12 +267,32 @@ QList<PostedOrder> AccountingPosting::post(const QStringList& orderIds,
                                  {QStringLiteral("vatratio"), l.vat},
                                  {QStringLiteral("storeguid"), guidParameter(store)},
                                  {QStringLiteral("currencyguid"), guidParameter(currency)}});
-                    execSql(acc, sql.statement(QStringLiteral("accounting_bill_extra_insert")),
-                            {{QStringLiteral("extra"), shipping},
-                             {QStringLiteral("guid"), newGuid()},
-                             {QStringLiteral("parentguid"), billGuid},
-                             {QStringLiteral("accountguid"), guidParameter(extraAccount)},
-                             {QStringLiteral("currencyguid"), guidParameter(currency)}});
+                    // Shipping always goes in as the bill's extra. Where the extras table can hold a
+                    // discount, a fee is another extra (a negative one is a discount granted) and the order's
+                    // discount a discount row on the bill type's discount account.
+                    const auto addExtra = [&](double extra, double discountGranted, const QString& account) {
+                        execSql(acc,
+                                sql.statement(extrasHoldDiscounts
+                                                  ? QStringLiteral("accounting_bill_discount_insert")
+                                                  : QStringLiteral("accounting_bill_extra_insert")),
+                                {{QStringLiteral("extra"), extra},
+                                 {QStringLiteral("discount"), discountGranted},
+                                 {QStringLiteral("guid"), newGuid()},
+                                 {QStringLiteral("parentguid"), billGuid},
+                                 {QStringLiteral("accountguid"), guidParameter(account)},
+                                 {QStringLiteral("currencyguid"), guidParameter(currency)}});
+                    };
+                    addExtra(shipping, 0, extraAccount);
+                    if (extrasHoldDiscounts) {
+                        if (fee > 0)
+                            addExtra(fee, 0, extraAccount);
+                        else if (fee < 0)
+                            addExtra(0, -fee, discountAccount);
+                        if (discount != 0)
+                            addExtra(0, discount, discountAccount);
+                    } else {
+                        result.figuresLeftOut = discount != 0 || fee != 0;
+                    }
                     result.billNumber = billNumber;
                 });
             } catch (const Error& e) {

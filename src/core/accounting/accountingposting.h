@@ -13,13 +13,18 @@ class DataModule;
 struct PostedOrder {
     QString orderId;
     int billNumber = 0;
+    // The bill was made without the order's discount or fee: the accounting database's extras table (di000)
+    // has no Discount column to hold them.
+    bool figuresLeftOut = false;
 };
 
 // Posts orders of the last retrieval as sales bills into the accounting system's database (the accounting
 // connection): the customer found by phone or created (with an account of their own when each customer has
-// one), the bill with its item lines and its shipping charge. Values come from the working tables as typed
-// parameters (the order's date, its amounts read by the program's amount reader), never from list texts.
-// UI thread (the data module's connections). Every method raises Error on a database failure.
+// one), the bill with its item lines, its shipping charge and, when the accounting database's di000 has a
+// Discount column, the order's fee as another extra and its discount as a discount row. Values come from the
+// working tables as typed parameters (the order's date, its amounts read by the program's amount reader),
+// never from list texts. UI thread (the data module's connections). Every method raises Error on a database
+// failure.
 class AccountingPosting {
 public:
     explicit AccountingPosting(DataModule& dm);
@@ -44,6 +49,9 @@ public:
     static QString tooManyText() { return QStringLiteral("Too Many prodcuts do not have SKU"); }
     static QString successText() { return QStringLiteral("Accounting System Successfully updated "); }
     static QString noneSelectedText() { return QStringLiteral("No order was selected "); }
+    // The message after a posting: successText(), then the orders whose discount or fee the bills could not
+    // hold, when there are any.
+    static QString closingText(const QList<PostedOrder>& posted);
 
 private:
     DataModule& m_dm;

@@ -198,7 +198,7 @@ struct PreparedOrder {
     struct Item {
         QByteArrayView qty, sku, name;
         QString totalTax, lineTotal, price, src;
-        QVariant vatRatio;
+        QString vatRatio;
     };
     struct TaxLine {
         QString label, taxTotal, shippingTaxTotal;
@@ -219,7 +219,10 @@ struct PreparedOrder {
 class OrderPreparer {
 public:
     OrderPreparer(const DataModule& dm, TaxMode mode, const TaxFactors& factors)
-        : m_dm(dm), m_format(dm.storedAmountFormatter()), m_mode(mode), m_factors(factors) {}
+        : m_dm(dm), m_format(dm.storedAmountFormatter()), m_mode(mode), m_factors(factors),
+          // The ratio goes into a text column as the same text on every engine: "5", never the engine's own
+          // text of a double ("5.0", "5.000000000000004").
+          m_vatRatio(mode == TaxMode::Own ? plainDecimal(factors.vatRatio()) : QStringLiteral("1")) {}
 
     // Raises Error "Order 12: ..." for a missing member or a number that does not convert.
     PreparedOrder prepare(const JsonView& order);
@@ -241,6 +244,7 @@ private:
     AmountFormatter m_format;
     TaxMode m_mode;
     TaxFactors m_factors;
+    QString m_vatRatio;
     QHash<quint64, QString> m_formatted;
 };
 
@@ -390,12 +394,12 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
                     item.price = fmt(price / m_factors.result);
                     item.lineTotal = plainDecimal(gross / m_factors.result);
                     item.totalTax = plainDecimal(gross - number(item.lineTotal, "total"));
-                    item.vatRatio = m_factors.vatRatio();
+                    item.vatRatio = m_vatRatio;
                 } else {
                     item.price = fmt(price);
                     item.lineTotal = textFromUtf8(total);
                     item.totalTax = fmt(number(l.text(ItemNames::TotalTax), "total_tax"));
-                    item.vatRatio = 1;
+                    item.vatRatio = m_vatRatio;
                 }
                 const JsonView& image = l[ItemNames::Image];
                 if (!image.isObject())
@@ -499,7 +503,7 @@ void OrderWriter::writeOne(const PreparedOrder& order) {
             m_insertItem.bindText(m_item.name, item.name);
             m_insertItem.bindString(m_item.price, item.price);
             m_insertItem.bindString(m_item.src, item.src);
-            m_insertItem.bindValue(m_item.vatRatio, item.vatRatio);
+            m_insertItem.bindString(m_item.vatRatio, item.vatRatio);
             m_insertItem.exec();
         }
         for (const PreparedOrder::TaxLine& t : std::as_const(order.taxLines)) {

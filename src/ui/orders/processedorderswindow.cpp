@@ -310,11 +310,12 @@ void ProcessedOrdersWindow::updateAccountingSystem() {
         QStringList ids;
         for (int row : m_model->checkedRows())
             ids << m_model->cell(row, CellOrderNo);
-        posting.post(ids, [](const PostedOrder&) { QCoreApplication::processEvents(); });
+        const QList<PostedOrder> posted =
+            posting.post(ids, [](const PostedOrder&) { QCoreApplication::processEvents(); });
         if (ids.isEmpty())
             m_prompter.warning(AccountingPosting::noneSelectedText(), this);
         else
-            m_prompter.information(AccountingPosting::successText(), this);
+            m_prompter.information(AccountingPosting::closingText(posted), this);
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
     }
