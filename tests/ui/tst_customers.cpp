@@ -276,6 +276,8 @@ private slots:
     void exportWritesTheListWithNumbers() {
         Home h;
         h.addShop();
+        // A total large enough that rounding to fewer digits on the way to the file would show.
+        h.add({"8", "zed@x", "2024-06-09T10:00:00", "Zed", "1,234,567.89", "completed", "Khobar", "0504444"});
         ScriptedPrompter prompter;
         CustomerListWindow w(h.dm, prompter);
         QTRY_VERIFY(w.isLoaded());
@@ -290,7 +292,7 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[0].startsWith("\"ID\",\"Last Date Purchase\",\"Customer\""), qPrintable(lines[0]));
         QVERIFY2(lines[1].startsWith("1,"), qPrintable(lines[1]));
-        QVERIFY2(lines[1].contains(",\"Zed\",100,\"Dammam\","), qPrintable(lines[1]));
+        QVERIFY2(lines[1].contains(",\"Zed\",1234667.89,\"Dammam\","), qPrintable(lines[1]));
     }
 
     void helpOpensTheGuide() {

@@ -209,6 +209,9 @@ private slots:
                     TestEngine::dropDatabase(name);
             }
         } drop{name};
+        QJsonObject discounted = waiting(100); // listed last
+        discounted["discount_total"] = "5.00";
+        f.server().putOrder(discounted);
         ConnectionParams p = f.engineParams();
         createAccountingStandIn(f.dm, p, name, {}); // no materials yet
         p.database = name;
@@ -235,6 +238,19 @@ private slots:
         QCOMPARE(f.prompter.texts().last(), QStringLiteral("Accounting System Successfully updated "));
         QCOMPARE(scalar(f.dm.accounting(), QStringLiteral("select textfld1 from bu000")).toString(),
                  QStringLiteral("102"));
+
+        // An accounting system whose bills cannot hold a discount: the closing message names the order
+        // that has one.
+        execSql(f.dm.accounting(), QStringLiteral("alter table di000 drop column Discount"));
+        w->model()->setChecked(1, false);
+        w->model()->setChecked(3, true);
+        button->click();
+        QCOMPARE(f.prompter.shown.last().kind, PromptKind::Information);
+        QCOMPARE(
+            f.prompter.texts().last(),
+            QStringLiteral(
+                "Accounting System Successfully updated \r\rThe accounting system's bills have no "
+                "discount column, so the discount and fees of these orders are not on their bills: 100"));
         f.dm.closeConnections();
     }
 
@@ -281,6 +297,10 @@ private slots:
     // The list as shown: visible columns in their order, amounts as numbers.
     void exportTheList() {
         Fixture f;
+        // A total large enough that any rounding on the way (six digits, single precision) would show.
+        QJsonObject large = waiting(100, QStringLiteral("1234567.89")); // listed last
+        large["shipping_total"] = "-12.35";                             // a refund of shipping, negative
+        f.server().putOrder(large);
         ProcessedOrdersWindow* w = f.open();
         QTemporaryDir dir;
         const QString csv = dir.path() + QStringLiteral("/orders.csv");
@@ -291,7 +311,7 @@ private slots:
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // spreadsheet programs then read Arabic right
         const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.size(), 5);
         QCOMPARE(lines[0],
                  QStringLiteral(
                      "\"Order No\",\"Date\",\"Customer\",\"Customer Note\",\"Shipping Total\","
@@ -299,6 +319,11 @@ private slots:
         QVERIFY2(lines[2].startsWith(QStringLiteral("102,\"2024-03-05T17:42:09\",\"Ann Lee\"")),
                  qPrintable(lines[2]));
         QVERIFY2(lines[2].contains(QStringLiteral(",1234.5,\"0500000001\"")), qPrintable(lines[2]));
+        // Every column of the row, the figures in full.
+        QCOMPARE(lines[4],
+                 QStringLiteral(
+                     "100,\"2024-03-05T17:42:09\",\"Ann Lee\",\"\",-12.35,0,1234567.89,"
+                     "\"0500000001\",\"Windows NT 10.0; Win64; x64\",\"IL\",\"1 Main St Apt 2\",\"cod\""));
 
         const QString xlsx = dir.path() + QStringLiteral("/orders.xlsx");
         w->exportListTo(xlsx);

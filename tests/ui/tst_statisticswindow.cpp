@@ -5,6 +5,7 @@
 #include "widgets/pie3dwidget.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -185,14 +186,16 @@ private slots:
         for (int i = 1; i <= 13; ++i)
             f.sale(old, QString::number(i * 10), QStringLiteral("05%1").arg(i, 2, 10, QLatin1Char('0')),
                    QStringLiteral("C%1").arg(i));
-        f.sale(old.addDays(-1), QStringLiteral("0.5"), QStringLiteral("0513"), QStringLiteral("C13"));
+        // A figure large enough that rounding to fewer digits on the way to the list or the file would show.
+        f.sale(old.addDays(-1), QStringLiteral("1,234,567.89"), QStringLiteral("0513"),
+               QStringLiteral("C13"));
         ScriptedPrompter prompter;
         StatisticsWindow w(f.dm, prompter, QStringLiteral("cs"));
         QTreeWidget* returning = list(w, "ListView1");
         QCOMPARE(returning->topLevelItemCount(), 1);
         QCOMPARE(returning->topLevelItem(0)->text(0), QStringLiteral("C13"));
         QCOMPARE(returning->topLevelItem(0)->text(1), QStringLiteral("2"));
-        QCOMPARE(returning->topLevelItem(0)->text(2), QStringLiteral("130.5"));
+        QCOMPARE(returning->topLevelItem(0)->text(2), QStringLiteral("1234697.89"));
         QTreeWidget* lapsed = list(w, "ListView2");
         QCOMPARE(lapsed->topLevelItemCount(), 12);
         QCOMPARE(lapsed->headerItem()->text(1), QStringLiteral(" Last Date Purchased"));
@@ -200,7 +203,7 @@ private slots:
         QCOMPARE(top->text(0), QStringLiteral("C13"));
         QCOMPARE(top->text(1), QStringLiteral("Since 60 Days"));
         QCOMPARE(top->text(2), QStringLiteral("2"));
-        QCOMPARE(top->text(3), QStringLiteral("130.5"));
+        QCOMPARE(top->text(3), QStringLiteral("1234697.89"));
         QCOMPARE(top->text(4), QStringLiteral("0513"));
         QCOMPARE(lapsed->topLevelItem(11)->text(0), QStringLiteral("C2"));
 
@@ -213,10 +216,15 @@ private slots:
         QCOMPARE(
             lines.value(0),
             QStringLiteral("\"Customer Name\",\"Last Date Purchased\",\"Orders No\",\"Total\",\"Mobile\""));
-        QCOMPARE(lines.value(1), QStringLiteral("\"C13\",\"Since 60 Days\",2,130.5,\"0513\""));
+        QCOMPARE(lines.value(1), QStringLiteral("\"C13\",\"Since 60 Days\",2,1234697.89,\"0513\""));
         const QString xlsx = f.dir.path() + QStringLiteral("/returning.xlsx");
         w.exportList(returning, xlsx);
-        QVERIFY(QFileInfo(xlsx).size() > 0);
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"),
+                    {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+        QVERIFY(unzip.waitForFinished(30000));
+        const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+        QVERIFY2(sheet.contains(QStringLiteral("<c r=\"C2\"><v>1234697.89</v></c>")), qPrintable(sheet));
     }
 };
 
