@@ -34,6 +34,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,6 +49,24 @@ const char* const kChartTitles[] = {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "
                                     QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Payment Method")};
 const WorkingChart kCharts[] = {WorkingChart::SalesByCity, WorkingChart::TopProducts,
                                 WorkingChart::TopDevices, WorkingChart::PaymentMethods};
+
+// Column captions start at the left and, where the column is narrower than the caption, end in "…" as the
+// cells do (the theme's header style neither elides nor respects the header's elide mode).
+class ElidingHeader : public QHeaderView {
+public:
+    explicit ElidingHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        QStyleOptionHeader measure(*option);
+        measure.rect = QRect(0, 0, sectionSize(logicalIndex), height());
+        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &measure, this).width();
+        QFont bold = font(); // the theme draws captions bold
+        bold.setBold(true);
+        option->text = QFontMetrics(bold).elidedText(option->text, Qt::ElideRight, qMax(0, room));
+    }
+};
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -71,6 +90,7 @@ ProcessedOrdersWindow::ProcessedOrdersWindow(DataModule& dm, Prompter& prompter,
     m_model = new OrderListModel(this);
     m_list = new QTableView(this);
     m_list->setObjectName(QStringLiteral("ListView1"));
+    m_list->setHorizontalHeader(new ElidingHeader(m_list));
     m_list->setModel(m_model);
     m_list->setShowGrid(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -85,7 +105,6 @@ ProcessedOrdersWindow::ProcessedOrdersWindow(DataModule& dm, Prompter& prompter,
     m_list->horizontalHeader()->setMinimumSectionSize(8);
     // Captions start at the left and are shortened with "…" where the column is narrower, as the cells.
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_list->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     for (int i = 0; i < kOrderColumnCount; ++i)
         m_list->setColumnWidth(i, kOrderColumns[i].designWidth);
     // "Veiw" is usable once a row is highlighted, by the mouse, the keyboard or "Select All".
@@ -105,6 +124,15 @@ ProcessedOrdersWindow::ProcessedOrdersWindow(DataModule& dm, Prompter& prompter,
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(4);
     root->addWidget(buildBar());
+    // While an operation runs, a strip under the bar says what it is (the bar has no room to spare).
+    m_running = new QLabel(this);
+    m_running->setObjectName(QStringLiteral("LabelRunning"));
+    m_running->setStyleSheet(
+        QStringLiteral("QLabel#LabelRunning { background: #dff4f7; color: #0b5f69; "
+                       "border: 1px solid #8fdde5; border-radius: 3px; padding: 3px 8px; "
+                       "font-weight: bold; }"));
+    m_running->hide();
+    root->addWidget(m_running);
     root->addWidget(splitter, 1);
 
     m_gate = new OperationGate(this);
@@ -187,10 +215,6 @@ QWidget* ProcessedOrdersWindow::buildBar() {
     m_busy = new BusyIndicator(bar);
     m_busy->setObjectName(QStringLiteral("Image1"));
     m_busy->hide();
-    m_running = new QLabel(bar);
-    m_running->setObjectName(QStringLiteral("LabelRunning"));
-    m_running->setStyleSheet(QStringLiteral("color: #0b5f69; font-weight: bold"));
-    m_running->hide();
 
     m_apply = button(bar, "Button1", tr("Apply"));
     connect(m_apply, &QPushButton::clicked, this, &ProcessedOrdersWindow::applyBulkAction);
@@ -217,9 +241,9 @@ QWidget* ProcessedOrdersWindow::buildBar() {
     auto* exportButton = button(bar, "ButtonExport", tr("Export"));
     connect(exportButton, &QPushButton::clicked, this, &ProcessedOrdersWindow::exportList);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{m_selectAll, m_actions, m_busy, m_apply, help, columns,
-                                                      m_view, m_refresh, m_printAll, designer, m_accounting,
-                                                      exportButton, m_running})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_selectAll, m_actions, m_busy, m_apply, help, columns, m_view,
+                                         m_refresh, m_printAll, designer, m_accounting, exportButton})
         row->addWidget(w);
     row->addStretch();
     return bar;
