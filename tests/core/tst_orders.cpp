@@ -298,6 +298,47 @@ private slots:
         }
     }
 
+    // A JSON null from the shop is the empty text in the cells and the rows, never "null" and never NULL; so
+    // is the device text of a user agent without brackets, which therefore makes one "Top Devices" slice with
+    // the orders that sent no user agent at all.
+    void nullsAndMissingDevicesAreEmptyTexts() {
+        Fixture f;
+        QJsonObject nulls = waiting(30);
+        nulls["customer_note"] = QJsonValue::Null;
+        nulls["customer_user_agent"] = "curl/8.0";
+        QJsonObject billing = nulls["billing"].toObject();
+        for (const char* member : {"delivery_date", "city", "address_2", "phone"})
+            billing[member] = QJsonValue::Null;
+        nulls["billing"] = billing;
+        QJsonObject item = nulls["line_items"].toArray()[0].toObject();
+        item["sku"] = QJsonValue::Null;
+        nulls["line_items"] = QJsonArray{item};
+        QJsonObject noAgent = waiting(31);
+        noAgent["customer_user_agent"] = "";
+        QJsonObject nullAgent = waiting(32);
+        nullAgent["customer_user_agent"] = QJsonValue::Null;
+
+        const auto rows = f.store({nulls, noAgent, nullAgent});
+        QCOMPARE(rows.size(), 3);
+        const QList<QPair<int, QString>> cells{{3, ""}, {12, ""}, {CellDevice, ""}, {16, ""}, {17, "1 Main St "}, {23, ""}};
+        for (const auto& [column, text] : cells)
+            QCOMPARE(rows[0].cells[column], text);
+        QCOMPARE(rows[2].cells[CellDevice], QString());
+
+        const QVariantMap stored = f.row("copyfromexcel", "customer_note, customer_user_agent, _billing_city, "
+                                                          "_billing_address_2, mobile, delivery_date", "30");
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            QVERIFY2(!it.value().isNull(), qPrintable(it.key()));
+            QCOMPARE(it.value().toString(), QString());
+        }
+        QCOMPARE(f.count(QStringLiteral("select count(*) from copyitems where sku = ''")), 1);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from copyfromexcel where customer_user_agent is null")), 0);
+        const auto devices = WorkingTables(f.dm).chart(WorkingChart::TopDevices);
+        QCOMPARE(devices.size(), 1);
+        QCOMPARE(devices[0].label, QString());
+        QCOMPARE(devices[0].value, 3.0);
+    }
+
     void deviceText_data() {
         QTest::addColumn<QString>("agent");
         QTest::addColumn<QString>("device");
@@ -308,10 +349,12 @@ private slots:
         QTest::newRow("no brackets") << "curl/8.0" << "";
         QTest::newRow("closing first") << "a) b (c" << "";
         QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty brackets") << "Mozilla/5.0 () x" << "";
     }
     void deviceText() {
         QFETCH(QString, agent);
         QTEST(OrderRetrieval::deviceText(agent), "device");
+        QVERIFY(!OrderRetrieval::deviceText(agent).isNull()); // stored as the empty text, not NULL
     }
 
     // A member missing half way: the cause names the order and the member; the orders before it stay whole.

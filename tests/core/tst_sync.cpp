@@ -173,6 +173,31 @@ private slots:
         QCOMPARE(scalar(f.db(), QStringLiteral("select sum(%1(line_total)) from orderitems").arg(TestEngine::fn("qv_amount"))).toDouble(), 1271.5);
     }
 
+    // A JSON null in an order is stored as the empty text, never as "null".
+    void nullTextsAreStoredEmpty() {
+        ShopFixture f;
+        QJsonObject o = order(730, QStringLiteral("completed"), QStringLiteral("2024-03-05T17:42:09"));
+        o["customer_note"] = QJsonValue::Null;
+        QJsonObject billing = o["billing"].toObject();
+        for (const char* member : {"delivery_date", "state", "phone"})
+            billing[member] = QJsonValue::Null;
+        o["billing"] = billing;
+        QJsonObject item = o["line_items"].toArray()[0].toObject();
+        item["sku"] = QJsonValue::Null;
+        o["line_items"] = QJsonArray{item};
+        f.server().putOrder(o);
+        OrderSync(f.dm, f.access()).run({});
+        QSqlQuery q = execSql(f.db(), QStringLiteral("select Customer_note, Delivery_date, _billing_city, Mobile "
+                                                     "from Orders000 where Order_id = '730'"));
+        QVERIFY(q.next());
+        for (int c = 0; c < 4; ++c) {
+            QVERIFY2(!q.value(c).isNull(), qPrintable(q.record().fieldName(c)));
+            QCOMPARE(q.value(c).toString(), QString());
+        }
+        q.finish();
+        QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems where sku = ''")), 1);
+    }
+
     void laterRunsStartAfterTheNewestOrderAndFollowStatuses() {
         ShopFixture f;
         f.server().putOrder(order(10, QStringLiteral("completed"), QStringLiteral("2024-03-01T09:00:00")));

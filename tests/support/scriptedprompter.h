@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 namespace quillerby {
 
 // A Prompter for tests: records every box (kind and exact text) and answers from a queue. An empty queue
@@ -23,9 +25,13 @@ public:
     QQueue<PromptAnswer> answers;
     QList<QUrl> openedUrls;
     QQueue<QString> fileNames;
+    // Runs as each box is shown, before it is answered (to look at the windows while the box is up).
+    std::function<void(const Shown&)> onShow;
 
     PromptAnswer show(PromptKind kind, const QString& text, PromptButtons buttons, QWidget*) override {
         shown.append({kind, text, buttons});
+        if (onShow)
+            onShow(shown.last());
         if (!answers.isEmpty())
             return answers.dequeue();
         return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel ? PromptAnswer::Yes

@@ -10,10 +10,12 @@
 #include "support/testhome.h"
 #include "widgets/pie3dwidget.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace quillerby;
@@ -227,6 +229,40 @@ private slots:
                               "Please enter a customer name or phone number to search for"}));
         QCOMPARE(prompter.shown.first().kind, PromptKind::Warning);
         QCOMPARE(w.model()->rowCount(), 5);
+    }
+
+    // Rows take their height from the font, so an e-mail's underscore stays clear of the grid line at any
+    // size; a customer without a city is one slice with an empty label.
+    void rowsFollowTheFontAndNoCityIsAnEmptySlice() {
+        Home h;
+        h.add({"1", "a_b@x", "2024-01-05T10:00:00", "Amal", "10.00", "completed", "", "0501111"});
+        h.add({"2", "c_d@x", "2024-01-06T10:00:00", "Bader", "20.00", "completed", "Riyadh", "0502222"});
+        ScriptedPrompter prompter;
+        CustomerListWindow w(h.dm, prompter);
+        QTRY_VERIFY(w.isLoaded());
+        QCOMPARE(w.chart()->slices().size(), 2);
+        int noCity = -1;
+        for (int i = 0; i < w.chart()->slices().size(); ++i)
+            if (w.chart()->slices()[i].label.isEmpty())
+                noCity = i;
+        QVERIFY(noCity >= 0);
+        QCOMPARE(w.chart()->legendLabel(noCity), QString());
+
+        w.resize(1150, 640);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (int points : {9, 16}) {
+            QFont font = w.list()->font();
+            font.setPointSize(points);
+            w.list()->setFont(font);
+            QApplication::processEvents();
+            const QRect row = w.list()->visualRect(w.model()->index(0, 7));
+            QVERIFY2(row.height() >= QFontMetrics(font).height() + 4,
+                     qPrintable(QStringLiteral("%1 pt: row %2, font %3")
+                                    .arg(points)
+                                    .arg(row.height())
+                                    .arg(QFontMetrics(font).height())));
+        }
     }
 
     void emptyDatabase() {

@@ -124,15 +124,43 @@ private slots:
         QCOMPARE(f.main()->mdiArea()->subWindowList().size(), 1);
     }
 
-    // A failed retrieval is told with its cause and leaves no window.
-    void failedRetrievalIsTold() {
+    // A failed retrieval is told with its cause and never leaves an empty frame: the statistics window it
+    // closed comes back, before the error box; so it does when "Refresh" fails, whose old window is gone.
+    void failedRetrievalBringsTheHomeViewBack() {
         Fixture f;
+        f.main()->afterShown();
+        QVERIFY(f.registry.find(QStringLiteral("form1")));
+        const auto frame = [&f] {
+            QStringList names;
+            for (QMdiSubWindow* sub : f.main()->mdiArea()->subWindowList())
+                if (sub->isVisible() && sub->widget() && sub->widget()->isVisible())
+                    names << sub->widget()->objectName();
+            return names;
+        };
+        bool homeBeforeTheBox = false;
+        f.prompter.onShow = [&](const ScriptedPrompter::Shown&) {
+            homeBeforeTheBox = frame() == QStringList{QStringLiteral("Form1")};
+        };
         f.server().setFailure(QStringLiteral("/wp-json/wc/v3/orders"), 500);
         QVERIFY(!f.open());
         QCOMPARE(f.prompter.shown.size(), 1);
         QCOMPARE(f.prompter.shown[0].kind, PromptKind::Error);
         QVERIFY2(f.prompter.texts()[0].contains(QStringLiteral("500")), qPrintable(f.prompter.texts()[0]));
-        QVERIFY(f.main()->mdiArea()->subWindowList().isEmpty());
+        QVERIFY(homeBeforeTheBox);
+
+        // "Refresh" on an open window whose retrieval then fails.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f.server().clearFailures();
+        QVERIFY(f.open());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(frame(), QStringList{QStringLiteral("Form2")});
+        f.server().setFailure(QStringLiteral("/wp-json/wc/v3/orders"), 500);
+        homeBeforeTheBox = false;
+        QVERIFY(!f.open());
+        QCOMPARE(f.prompter.shown.size(), 2);
+        QVERIFY(homeBeforeTheBox);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(frame(), QStringList{QStringLiteral("Form1")});
     }
 
     void bulkActions() {
@@ -161,10 +189,23 @@ private slots:
         QCOMPARE(w->model()->rowCount(), 3);
         QCOMPARE(w->model()->cell(0, CellStatus), QStringLiteral("on-hold"));
         QCOMPARE(w->model()->cell(1, CellStatus), QStringLiteral("processing"));
+        // The changed rows are marked (tinted, their tooltip says what happened) and unchecked.
+        QVERIFY(w->model()->checkedRows().isEmpty());
+        using Mark = OrderListModel::RowMark;
+        const auto tip = [w](int row, int column) {
+            return w->model()->data(w->model()->index(row, column), Qt::ToolTipRole).toString();
+        };
+        const auto tinted = [w](int row) {
+            return w->model()->data(w->model()->index(row, 5), Qt::BackgroundRole).isValid();
+        };
+        QCOMPARE((QList<Mark>{w->model()->rowMark(0), w->model()->rowMark(1), w->model()->rowMark(2)}),
+                 (QList<Mark>{Mark::Changed, Mark::None, Mark::Changed}));
+        QVERIFY2(tip(2, CellStatus).contains(QStringLiteral("\"on-hold\"")), qPrintable(tip(2, CellStatus)));
+        QVERIFY(tinted(0) && !tinted(1) && tinted(2));
 
         // Completed: the changed rows leave the list and the working tables; the summary follows.
         actions->setCurrentIndex(2);
-        w->model()->setChecked(0, false);
+        w->model()->setChecked(2, true);
         w->applyBulkAction(); // 101 only
         QCOMPARE(w->model()->rowCount(), 2);
         QCOMPARE(f.count(QStringLiteral("select count(*) from copyfromexcel")), 2);
@@ -185,6 +226,12 @@ private slots:
         QCOMPARE(w->model()->rowCount(), 2);
         QCOMPARE(w->model()->cell(0, CellStatus), QStringLiteral("deleted"));
         QCOMPARE(f.server().order(103)->value("status").toString(), QStringLiteral("trash"));
+        // The refused order stays checked and says why; the one done before it is marked and unchecked.
+        QCOMPARE(w->model()->checkedRows(), QList<int>{1});
+        QCOMPARE(w->model()->rowMark(0), Mark::Changed);
+        QCOMPARE(w->model()->rowMark(1), Mark::Failed);
+        QVERIFY2(tip(1, 3).contains(QStringLiteral("404")), qPrintable(tip(1, 3)));
+        QVERIFY(!child<QCheckBox>(w, "CheckBox1")->isChecked());
 
         // Trash on everything that is left: the list and the working tables are empty, the total stays.
         f.server().putOrder(waiting(102));
@@ -252,6 +299,88 @@ private slots:
                 "Accounting System Successfully updated \r\rThe accounting system's bills have no "
                 "discount column, so the discount and fees of these orders are not on their bills: 100"));
         f.dm.closeConnections();
+    }
+
+    // One operation at a time: while "Apply" runs (handling events as it goes), a second "Apply" starts
+    // nothing, the other operations and the frame's synchronisation are disabled, and the window says what
+    // runs; closing the window then waits for the end, after telling so.
+    void oneOperationAtATime() {
+        Fixture f;
+        ProcessedOrdersWindow* w = f.open();
+        QVERIFY(w);
+        QSignalSpy closed(w, &ProcessedOrdersWindow::closed);
+        f.server().clearRequests();
+        child<QComboBox>(w, "ComboBoxEx1")->setCurrentIndex(1);
+        w->model()->setChecked(0, true);
+        w->model()->setChecked(1, true);
+        QStringList running;
+        QList<bool> enabled;
+        QTimer::singleShot(0, w, [&] {
+            running << w->runningText();
+            for (const char* name : {"Button1", "Button4", "Button3", "Button5"})
+                enabled << child<QPushButton>(w, name)->isEnabled();
+            enabled << f.main()->action(QStringLiteral("AcSynchAll"))->isEnabled();
+            w->applyBulkAction(); // the double click
+            w->parentWidget()->close();
+        });
+        w->applyBulkAction();
+        QCOMPARE(f.requests("PUT").size(), 2);
+        QCOMPARE(running.size(), 1);
+        QVERIFY2(running[0].contains(QStringLiteral("Change status to on-hold")), qPrintable(running[0]));
+        QCOMPARE(enabled, QList<bool>(5, false));
+        QCOMPARE(f.prompter.texts(),
+                 (QStringList{"Quillerby is still working with the shop or the database. It closes as soon as that "
+                              "has finished.",
+                              "Done"}));
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(w->runningText().isEmpty());
+        QVERIFY(child<QPushButton>(w, "Button1")->isEnabled());
+        QTRY_COMPARE(closed.size(), 1); // closed once the operation had ended
+    }
+
+    // "Veiw" becomes usable once a row is highlighted, however that happens.
+    void viewEnabledByAnyHighlight_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("mouse") << 0;
+        QTest::newRow("keyboard") << 1;
+        QTest::newRow("Select All") << 2;
+    }
+    void viewEnabledByAnyHighlight() {
+        QFETCH(int, how);
+        Fixture f;
+        ProcessedOrdersWindow* w = f.open();
+        QVERIFY(w);
+        auto* view = child<QPushButton>(w, "Button2");
+        QVERIFY(!view->isEnabled());
+        if (how == 0) {
+            const QRect cell = w->list()->visualRect(w->model()->index(1, 3));
+            QTest::mouseClick(w->list()->viewport(), Qt::LeftButton, {}, cell.center());
+        } else if (how == 1) {
+            w->list()->setFocus();
+            QTest::keyClick(w->list(), Qt::Key_Down);
+        } else {
+            child<QCheckBox>(w, "CheckBox1")->setChecked(true);
+        }
+        QVERIFY(view->isEnabled());
+    }
+
+    // Header captions read from the left and their tooltip holds them whole; the Date cell keeps the shop's
+    // text, its tooltip gives the date and time.
+    void wholeTextsInTooltips() {
+        Fixture f;
+        ProcessedOrdersWindow* w = f.open();
+        QVERIFY(w);
+        const OrderListModel* m = w->model();
+        for (int c = 0; c < kOrderColumnCount; ++c) {
+            QCOMPARE(m->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                     QString::fromLatin1(kOrderColumns[c].caption));
+            QCOMPARE(m->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                         Qt::AlignHorizontal_Mask,
+                     Qt::AlignLeft);
+        }
+        QCOMPARE(m->data(m->index(0, CellDate)).toString(), QStringLiteral("2024-03-05T17:42:09"));
+        QCOMPARE(m->data(m->index(0, CellDate), Qt::ToolTipRole).toString(), QStringLiteral("2024-03-05 17:42:09"));
+        QCOMPARE(m->data(m->index(0, 13), Qt::ToolTipRole).toString(), QStringLiteral("ann@example.com"));
     }
 
     void selectAllChecksEveryRow() {

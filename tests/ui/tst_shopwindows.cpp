@@ -1,3 +1,5 @@
+#include "analytics/monthlysaleschart.h"
+#include "analytics/statisticswindow.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/theme.h"
@@ -9,11 +11,13 @@
 #include "support/scriptedprompter.h"
 #include "support/shopfixture.h"
 #include "widgets/operationgate.h"
+#include "widgets/pie3dwidget.h"
 #include "widgets/windowregistry.h"
 
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -227,9 +231,16 @@ private slots:
             if (busy)
                 disabledWhileRunning = !sync->isEnabled();
         });
+        // The statistics window, opened on the empty history, is current in every panel afterwards.
+        StatisticsWindow* statistics = w->openStatistics(true);
+        QCOMPARE(statistics->monthlyChart()->seriesCount(), 0);
         sync->trigger();
         QCOMPARE(prompter.texts().last(), QStringLiteral("Orders have been successfully fetched from the online store"));
         QVERIFY(sync->isEnabled());
+        QCOMPARE(statistics->monthlyChart()->seriesCount(), 1);
+        QCOMPARE(statistics->monthlyChart()->seriesTitle(0), QStringLiteral("2024"));
+        QCOMPARE(statistics->findChild<QLabel*>(QStringLiteral("CompletedCount"))->text(), QStringLiteral("3"));
+        QCOMPARE(statistics->citiesChart()->slices().size(), 1);
         QCOMPARE(w->progressBar()->maximum(), 3);
         QCOMPARE(f.count(QStringLiteral("select count(*) from Orders000")), 3);
 

@@ -4,11 +4,14 @@
 #include "support/scriptedprompter.h"
 #include "widgets/pie3dwidget.h"
 
+#include <QChartView>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace quillerby;
@@ -116,6 +119,8 @@ private slots:
         for (int s = 0; s < titles.size(); ++s)
             QCOMPARE(chart->seriesTitle(s), titles[s]);
         QCOMPARE(chart->barCount(), 2);
+        // The bars are labelled with the month numbers.
+        QCOMPARE((QStringList{chart->barLabel(0), chart->barLabel(1)}), (QStringList{"2", "6"}));
         QCOMPARE(chart->value(0, 0), 24.0);
         if (titles.size() > 1)
             QCOMPARE(chart->value(1, 0), 23.0);
@@ -174,8 +179,49 @@ private slots:
         QVERIFY(enabled(w, "Button2"));
         QCOMPARE(w.monthlyChart()->seriesCount(), 1);
         QCOMPARE(w.citiesChart()->slices().size(), 1);
+        // The charts fill in the order cities, products, devices, payment methods: after the products, none.
+        QVERIFY(w.devicesChart()->slices().isEmpty());
+        QVERIFY(w.paymentChart()->chart()->series().isEmpty());
         QCOMPARE(list(w, "ListView1")->topLevelItemCount(), 0);
         QCOMPARE(label(w, "CompletedCount"), QStringLiteral("0"));
+    }
+
+    // "Sales By Cities" shows every city, none joined into another slice; a legend longer than its room
+    // scrolls, by its scroll bar and by the wheel.
+    void everyCityInSalesByCities() {
+        OrderHistory f;
+        QVERIFY(f.setUp());
+        for (int i = 1; i <= 14; ++i) {
+            OrderHistory::Order o;
+            o.date = at(2024, 5, 1);
+            o.total = QString::number(100 - i);
+            o.city = QStringLiteral("City %1").arg(i);
+            f.add(o);
+        }
+        ScriptedPrompter prompter;
+        StatisticsWindow w(f.dm, prompter, QStringLiteral("cs"));
+        QCOMPARE(w.citiesChart()->slices().size(), 14);
+        QCOMPARE(w.citiesChart()->slices().last().label, QStringLiteral("City 14"));
+        Pie3DWidget pie(QStringLiteral("Sales By Cities"));
+        Pie3DWidget* cities = &pie;
+        pie.setSlices(w.citiesChart()->slices());
+        pie.resize(360, 160);
+        pie.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pie));
+        const int lines = cities->legendVisibleLines();
+        QVERIFY2(lines < 14, qPrintable(QString::number(lines)));
+        QVERIFY(cities->legendScrollBar()->isVisibleTo(cities));
+        QCOMPARE(cities->legendScrollBar()->maximum(), 14 - lines);
+        QCOMPARE(cities->legendFirstLine(), 0);
+        QWheelEvent down(QPointF(300, 80), cities->mapToGlobal(QPointF(300, 80)), QPoint(), QPoint(0, -240),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(cities, &down);
+        QCOMPARE(cities->legendFirstLine(), 2);
+        cities->legendScrollBar()->setValue(cities->legendScrollBar()->maximum());
+        QCOMPARE(cities->legendFirstLine() + lines, 14); // the last city is listed
+        cities->resize(360, 600);
+        QVERIFY(!cities->legendScrollBar()->isVisibleTo(cities));
+        QCOMPARE(cities->legendFirstLine(), 0);
     }
 
     // Returning customers by orders, lapsed ones by total, at most 12, with "Since N Days"; both export.

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace quillerby;
@@ -605,6 +606,27 @@ private slots:
         QVERIFY(!ran);
         QCOMPARE(h.prompter.shown.size(), 1);
         QVERIFY(h.prompter.shown[0].text.startsWith("Cannot read report template"));
+    }
+
+    // With the theme's padding and the designer's button, every caption of the bottom row has its room, and
+    // the row lies inside the window.
+    void buttonsFitTheirCaptions() {
+        QVERIFY(applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())).isEmpty());
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Home h;
+        auto w = h.window();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->height(), 192);
+        for (const char* name : {"Button9", "Button8", "Button7", "ButtonDesigner", "Button6", "Button10"}) {
+            auto* b = child<QPushButton>(w.get(), name);
+            QVERIFY2(b->width() >= b->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 < %3 (window %4)")
+                                    .arg(QLatin1String(name))
+                                    .arg(b->width())
+                                    .arg(b->sizeHint().width())
+                                    .arg(w->width())));
+            QVERIFY2(w->rect().contains(QRect(b->mapTo(w.get(), QPoint(0, 0)), b->size())), name);
+        }
     }
 
     void help() {

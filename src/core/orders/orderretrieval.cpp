@@ -303,7 +303,7 @@ private:
 PreparedOrder OrderPreparer::prepare(const JsonView& order) {
     if (!order.isObject())
         throw Error(QStringLiteral("An element of the answer is not an order object."));
-    const JsonMembers<OrderNames> m(order);
+    const JsonMembers<OrderNames> m(order, JsonNull::AsEmpty);
     PreparedOrder prepared;
     prepared.row.cells = QStringList(kOrderColumnCount, QString());
     QStringList& cell = prepared.row.cells;
@@ -367,7 +367,8 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
         if (const JsonView& fees = m[OrderNames::FeeLines]; fees.isArray() && fees.size() > 0) {
             const JsonView first = *fees.elements().begin();
             requiredUtf8(first, "total"); // raises when it is missing
-            fee = first.find("total").text();
+            const JsonView total = first.find("total");
+            fee = total.isNull() ? QString(QLatin1String("")) : total.text();
         }
         v[POrderFee] = fee;
         cell[10] = fee;
@@ -382,7 +383,7 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
         if (const JsonView& lines = m[OrderNames::LineItems]; lines.isArray()) {
             items.reserve(lines.size());
             for (const JsonView line : lines.elements()) {
-                const JsonMembers<ItemNames> l(line);
+                const JsonMembers<ItemNames> l(line, JsonNull::AsEmpty);
                 PreparedOrder::Item item;
                 item.sku = l.text(ItemNames::Sku);
                 item.qty = l.text(ItemNames::Quantity);
@@ -431,7 +432,7 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
         if (m_mode == TaxMode::ShopWithLines) {
             if (const JsonView& lines = m[OrderNames::TaxLines]; lines.isArray()) {
                 for (const JsonView line : lines.elements()) {
-                    const JsonMembers<TaxLineNames> t(line);
+                    const JsonMembers<TaxLineNames> t(line, JsonNull::AsEmpty);
                     const QByteArrayView compound = t.text(TaxLineNames::Compound);
                     // Older shops leave the rate out; the row then has none.
                     const JsonView& rate = t[TaxLineNames::RatePercent];
@@ -449,7 +450,8 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
         const JsonView& billing = m[OrderNames::Billing];
         if (!billing.isObject()) {
             cell[CellDate] = QStringLiteral("N/A");
-        } else if (const JsonMembers<BillingNames> b(billing); b[BillingNames::FirstName].isValid()) {
+        } else if (const JsonMembers<BillingNames> b(billing, JsonNull::AsEmpty);
+                   b[BillingNames::FirstName].isValid()) {
             const QString& first = take(PFirstName, b.text(BillingNames::FirstName));
             const QString& last = take(PLastName, b.text(BillingNames::LastName));
             const QString& address1 = take(PAddress1, b.text(BillingNames::Address1));
@@ -460,8 +462,9 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
             take(PCountry, b.text(BillingNames::Country));
             take(PMobile, b.text(BillingNames::Phone));
             take(PEmail, b.text(BillingNames::Email));
+            // A list or an object gives no text and is stored as NULL; a null is the empty text.
             if (const JsonView& delivery = b[BillingNames::DeliveryDate]; delivery.isValid())
-                v[PDeliveryDate] = delivery.text();
+                v[PDeliveryDate] = delivery.isNull() ? QString(QLatin1String("")) : delivery.text();
             cell[CellCustomer] = first + QLatin1Char(' ') + last;
             cell[12] = v[PMobile];
             cell[13] = v[PEmail];
@@ -719,18 +722,19 @@ OrderRetrieval::OrderRetrieval(DataModule& dm, ShopAccess shop, QString relayUrl
     : m_dm(dm), m_shop(std::move(shop)), m_relayUrl(std::move(relayUrl)) {}
 
 QString OrderRetrieval::deviceText(const QString& userAgent) {
+    // Never a null QString: that would be stored as NULL, a group of its own beside the empty text.
+    const QString none(QLatin1String(""));
     const QLatin1String linuxPart("Linux; ");
     if (!userAgent.contains(QLatin1Char('(')))
-        return {};
+        return none;
     QString text = userAgent;
     text.remove(linuxPart, Qt::CaseInsensitive);
     const qsizetype open = text.indexOf(QLatin1Char('('));
     const qsizetype close = text.indexOf(QLatin1Char(')'));
-    if (open < 0 || close < 0)
-        return {};
-    if (close < open)
-        return {};
-    return text.mid(open + 1, close - open - 1).remove(linuxPart, Qt::CaseInsensitive);
+    if (open < 0 || close < 0 || close < open)
+        return none;
+    text = text.mid(open + 1, close - open - 1).remove(linuxPart, Qt::CaseInsensitive);
+    return text.isNull() ? none : text;
 }
 
 QList<WorkingOrderRow> OrderRetrieval::store(const QByteArray& ordersJson,

@@ -212,7 +212,7 @@ void OrderWriter::write(const JsonView& order) {
 }
 
 void OrderWriter::writeOrder(const JsonView& order) {
-    const JsonMembers<OrderNames> m(order);
+    const JsonMembers<OrderNames> m(order, JsonNull::AsEmpty);
     const QByteArrayView status = m.text(OrderNames::Status);
     const QByteArrayView id = m.text(OrderNames::Id);
 
@@ -261,7 +261,7 @@ void OrderWriter::writeOrder(const JsonView& order) {
     insertOrder.bindText(o.orderShipping, m.text(OrderNames::ShippingTotal));
     insertOrder.bindText(o.paymentMethod, m.text(OrderNames::PaymentMethod));
     insertOrder.bindText(o.userAgent, OrderSync::deviceClass(m.text(OrderNames::UserAgent)));
-    const JsonMembers<BillingNames> b(m[OrderNames::Billing]);
+    const JsonMembers<BillingNames> b(m[OrderNames::Billing], JsonNull::AsEmpty);
     QByteArray billingName, billingAddress; // bound by reference: they live until the order is written
     if (b.object.isObject() && b[BillingNames::FirstName].isValid()) {
         billingName = joined(b.text(BillingNames::FirstName), b.text(BillingNames::LastName));
@@ -272,9 +272,11 @@ void OrderWriter::writeOrder(const JsonView& order) {
         insertOrder.bindText(o.billingAddress, billingAddress);
         insertOrder.bindText(o.mobile, b.text(BillingNames::Phone));
         insertOrder.bindText(o.billingEmail, b.text(BillingNames::Email));
-        // A list or an object gives no text and is stored as NULL.
+        // A list or an object gives no text and is stored as NULL; a null is the empty text.
         const JsonView& delivery = b[BillingNames::DeliveryDate];
-        insertOrder.bindText(o.deliveryDate, delivery.isValid() ? delivery.utf8() : QByteArrayView());
+        insertOrder.bindText(o.deliveryDate, !delivery.isValid() ? QByteArrayView()
+                                             : delivery.isNull() ? QByteArrayView("", 0)
+                                                                 : delivery.utf8());
     } else {
         for (int column : {o.billingName, o.billingCity, o.country, o.billingAddress, o.mobile,
                            o.billingEmail, o.deliveryDate})
@@ -285,7 +287,7 @@ void OrderWriter::writeOrder(const JsonView& order) {
     m_items.clear();
     if (const JsonView& lines = m[OrderNames::LineItems]; lines.isArray()) {
         for (const JsonView line : lines.elements()) {
-            const JsonMembers<ItemNames> l(line);
+            const JsonMembers<ItemNames> l(line, JsonNull::AsEmpty);
             Item item;
             item.qty = l.text(ItemNames::Quantity);
             item.lineTotal = m_amounts(l.text(ItemNames::Total), "total");

@@ -68,9 +68,10 @@ void MonthlySalesChart::setSales(const MonthlySales& sales) {
     chart()->addSeries(m_series);
 
     auto* months = new QBarCategoryAxis(chart());
+    // The bars are labelled with the view's month numbers (1 to 12).
     QStringList names;
     for (int month : m_months)
-        names << QLocale(QLocale::English).monthName(month, QLocale::ShortFormat);
+        names << QString::number(month);
     months->append(names);
     chart()->addAxis(months, Qt::AlignBottom);
     m_series->attachAxis(months);
@@ -95,6 +96,10 @@ QString MonthlySalesChart::seriesTitle(int series) const {
 }
 bool MonthlySalesChart::isSeriesVisible(int series) const {
     return m_visible.value(series, false);
+}
+QString MonthlySalesChart::barLabel(int bar) const {
+    const auto* axis = qobject_cast<QBarCategoryAxis*>(chart()->axes(Qt::Horizontal).value(0));
+    return axis ? axis->at(bar) : QString();
 }
 double MonthlySalesChart::value(int series, int bar) const {
     return m_values.value(series).value(bar);

@@ -31,6 +31,8 @@ public:
     // The charted value of `series` at bar `bar` (the bar-th month with completed orders).
     double value(int series, int bar) const;
     int barCount() const { return m_months.size(); }
+    // The label under bar `bar`, as the chart shows it.
+    QString barLabel(int bar) const;
     bool isMarkVisible(int series, int bar) const { return m_marks.contains({series, bar}); }
     // Where bar `bar` of `series` is drawn, in viewport coordinates (empty when hidden or not laid out).
     QRect barRect(int series, int bar) const;

@@ -195,7 +195,6 @@ void StatisticsWindow::buildLayout(QAction* salesByPayment) {
         l->setContentsMargins(2, 2, 2, 2);
         m_cities = new Pie3DWidget(tr("Sales By Cities"), box);
         m_cities->setObjectName(QStringLiteral("DBChart2"));
-        m_cities->setMaximumSlices(10);
         m_cities->setValueFormatter([this](double v) { return m_dm.formatAmount(v); });
         l->addWidget(m_cities);
         top->addWidget(box, 4);
@@ -419,16 +418,28 @@ StatisticsWindow::Reading StatisticsWindow::startReading() const {
 
 void StatisticsWindow::load(Reading reading) {
     try {
-        const int orders = m_queries.orderCount(m_range);
-        if (orders > 0) {
-            m_hasOrders = true;
-            enableDetailButtons();
-        }
-        m_monthly->setSales(orders > 0 ? m_queries.monthlySales(m_range) : MonthlySales{});
+        loadMonthlySales();
         fillCharts(reading.products);
         fillList(m_returning, reading.returning);
         fillList(m_lapsed, reading.lapsed);
         refreshStatusFigures();
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+    }
+}
+
+void StatisticsWindow::loadMonthlySales() {
+    const int orders = m_queries.orderCount(m_range);
+    if (orders > 0) {
+        m_hasOrders = true;
+        enableDetailButtons();
+    }
+    m_monthly->setSales(orders > 0 ? m_queries.monthlySales(m_range) : MonthlySales{});
+}
+
+void StatisticsWindow::refreshMonthlySales() {
+    try {
+        loadMonthlySales();
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
     }
@@ -450,17 +461,18 @@ void StatisticsWindow::refreshLists() {
     }
 }
 
+// Cities, products, devices, payment methods: a failure leaves the charts after it as they were.
 void StatisticsWindow::fillCharts(std::future<QList<TopProduct>>& products) {
     QList<Pie3DWidget::Slice> cities;
     for (const LabelValue& v : m_queries.salesByCity(m_range))
         cities.append({v.label, v.value});
     m_cities->setSlices(cities);
+    fillTopProducts(products.get());
     QList<Pie3DWidget::Slice> devices;
     for (const LabelValue& v : m_queries.topDevices(m_range))
         devices.append({v.label, v.value});
     m_devices->setSlices(devices);
     fillPayments(m_queries.paymentMethods(m_range));
-    fillTopProducts(products.get());
 }
 
 void StatisticsWindow::fillTopProducts(const QList<TopProduct>& rows) {

@@ -46,10 +46,12 @@ public:
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
     // Steps of an order synchronisation: the two detail buttons on; the status figures; the lists and the
-    // charts of cities, products, devices and payment methods (not the monthly chart).
+    // charts of cities, products, devices and payment methods; the monthly chart (read again from the
+    // month-totals view the synchronisation rebuilt).
     void enableDetailButtons();
     void refreshStatusFigures();
     void refreshLists();
+    void refreshMonthlySales();
 
     QProgressBar* progressBar() const { return m_progress; }
     MonthlySalesChart* monthlyChart() const { return m_monthly; }
@@ -83,6 +85,8 @@ private:
     QWidget* buildRangeBar();
     void periodChosen();
     void load(Reading reading);
+    // The monthly chart for the period (none without orders); raises Error.
+    void loadMonthlySales();
     void fillCharts(std::future<QList<TopProduct>>& products);
     // Empties `list`, then shows the rows (or raises the error that reading them met).
     static void fillList(QTreeWidget* list, std::future<ListRows>& rows);

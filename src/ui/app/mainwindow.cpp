@@ -215,8 +215,11 @@ void MainWindow::synchronizeOrders() {
             statistics->refreshStatusFigures();
         }
         progressStep();
-        if (StatisticsWindow* statistics = currentStatistics())
+        // Every panel is current after a synchronisation: the lists, then the monthly chart.
+        if (StatisticsWindow* statistics = currentStatistics()) {
             statistics->refreshLists();
+            statistics->refreshMonthlySales();
+        }
         m_prompter.information(tr("Orders have been successfully fetched from the online store"), this);
         m_progress->setValue(0);
         if (StatisticsWindow* statistics = currentStatistics())
@@ -224,9 +227,12 @@ void MainWindow::synchronizeOrders() {
         emit ordersChanged();
     } catch (const Error& e) {
         m_progress->setTextVisible(false);
-        // What was written before the failure shows in the lists before the error is told.
-        if (StatisticsWindow* statistics = currentStatistics())
+        // What was written before the failure shows in every panel before the error is told.
+        if (StatisticsWindow* statistics = currentStatistics()) {
+            statistics->refreshStatusFigures();
             statistics->refreshLists();
+            statistics->refreshMonthlySales();
+        }
         m_prompter.error(e.message(), this);
         emit ordersChanged();
     }
@@ -236,15 +242,21 @@ void MainWindow::openProcessingOrders() {
     OperationScope operation(m_gate);
     if (!operation.active())
         return;
-    if (QWidget* statistics = m_registry.find(QStringLiteral("form1")))
+    // What the frame showed goes; a failure brings the home view back instead.
+    bool homeGone = false;
+    if (QWidget* statistics = m_registry.find(QStringLiteral("form1"))) {
         statistics->close();
+        homeGone = true;
+    }
 
     QPointer<LoadingWindow> loading = new LoadingWindow(this);
     loading->open();
     QCoreApplication::processEvents();
     // The old window goes without its closing steps, which would open a statistics window.
-    if (auto* old = qobject_cast<ProcessedOrdersWindow*>(m_registry.find(QStringLiteral("form2"))))
+    if (auto* old = qobject_cast<ProcessedOrdersWindow*>(m_registry.find(QStringLiteral("form2")))) {
         old->discard();
+        homeGone = true;
+    }
 
     RetrievalProgress progress;
     progress.step = [loading] {
@@ -258,6 +270,7 @@ void MainWindow::openProcessingOrders() {
         const WorkingOrders orders =
             OrderRetrieval(m_dm, shop, m_dm.storedParamsOrDefaults().relayUrl).run(progress);
         auto* window = new ProcessedOrdersWindow(m_dm, m_prompter, shop);
+        window->setOperationGate(m_gate);
         window->setDefaultReportSource([this] { return m_defaultRep; });
         window->setTemplateWindowOpener([this] { openTemplateWindow(); });
         window->setOrders(orders);
@@ -271,7 +284,10 @@ void MainWindow::openProcessingOrders() {
     } catch (const Error& e) {
         if (loading)
             loading->close();
-        // The retrieval's failure is told, with its cause, instead of the window silently not appearing.
+        // The frame is never left empty: the statistics window closed for the retrieval comes back (also on
+        // "Refresh", whose old window is gone), then the failure is told with its cause.
+        if (homeGone)
+            openStatistics(true);
         m_prompter.error(e.message(), this);
         return;
     }
@@ -412,8 +428,10 @@ StatisticsWindow* MainWindow::currentStatistics() const {
 
 StatisticsWindow* MainWindow::openStatistics(bool ownedByApplication) {
     auto* window = new StatisticsWindow(m_dm, m_prompter, m_cs, action(QStringLiteral("AcSalesByPayment")));
-    connect(window, &StatisticsWindow::monthlyReportRequested, this, [this] { m_reports->showMonthly(this); });
-    connect(window, &StatisticsWindow::bestSellingReportRequested, this, [this] { m_reports->showBestSelling(this); });
+    connect(window, &StatisticsWindow::monthlyReportRequested, this,
+            [this] { m_reports->showMonthly(this); });
+    connect(window, &StatisticsWindow::bestSellingReportRequested, this,
+            [this] { m_reports->showBestSelling(this); });
     m_registry.add(window, ownedByApplication ? WindowOwner::Application : WindowOwner::MainWindow);
     setCurrentStatistics(window);
     QMdiSubWindow* sub =

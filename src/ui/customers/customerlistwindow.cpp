@@ -88,6 +88,8 @@ CustomerListWindow::CustomerListWindow(DataModule& dm, Prompter& prompter, QWidg
     m_chart = new Pie3DWidget(tr("Clients By State"), panel);
     m_chart->setObjectName(QStringLiteral("DBChart1"));
     m_chart->setFixedSize(369, 220);
+    // Customers without a city are one slice with an empty label.
+    m_chart->setEmptyLabel(QString());
 
     auto* controls = new QGridLayout;
     controls->addWidget(cityLabel, 0, 0, 1, 2);

@@ -7,8 +7,9 @@
 
 namespace quillerby {
 
-// The list of orders waiting to be processed: 24 text columns, a check box on every row (in the first column).
-// Rows start unchecked. UI thread.
+// The list of orders waiting to be processed: 24 text columns, a check box on every row (in the first
+// column). Rows start unchecked. Every cell's tooltip holds its whole text (the Date cell's as date and
+// time), every header's its whole caption. UI thread.
 class OrderListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -19,6 +20,13 @@ public:
     QString cell(int row, int column) const { return m_rows.value(row).cells.value(column); }
     void setCell(int row, int column, const QString& text);
     void removeRowAt(int row);
+
+    // What the last action did to a row: its status changed on the shop, or the shop refused it (with why).
+    // A marked row is tinted and its tooltip says so. Marks go with their rows and are cleared by setRows().
+    enum class RowMark { None, Changed, Failed };
+    void markRow(int row, RowMark mark, const QString& note);
+    RowMark rowMark(int row) const { return m_marks.value(row).mark; }
+    QString rowNote(int row) const { return m_marks.value(row).note; }
 
     bool isChecked(int row) const { return m_checked.value(row, false); }
     void setChecked(int row, bool checked);
@@ -34,8 +42,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    struct Mark {
+        RowMark mark = RowMark::None;
+        QString note;
+    };
     QList<WorkingOrderRow> m_rows;
     QVector<bool> m_checked;
+    QVector<Mark> m_marks;
 };
 
 } // namespace quillerby

@@ -14,6 +14,7 @@
 #include "reports/previewwindow.h"
 #include "widgets/busyindicator.h"
 #include "widgets/links.h"
+#include "widgets/operationgate.h"
 #include "widgets/prompter.h"
 
 #include <QApplication>
@@ -30,8 +31,12 @@
 #include <QPieSlice>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyleOption>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillerby {
@@ -44,6 +49,24 @@ const char* const kChartTitles[] = {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "
                                     QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Payment Method")};
 const WorkingChart kCharts[] = {WorkingChart::SalesByCity, WorkingChart::TopProducts,
                                 WorkingChart::TopDevices, WorkingChart::PaymentMethods};
+
+// Column captions start at the left and, where the column is narrower than the caption, end in "…" as the
+// cells do (the theme's header style neither elides nor respects the header's elide mode).
+class ElidingHeader : public QHeaderView {
+public:
+    explicit ElidingHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        QStyleOptionHeader measure(*option);
+        measure.rect = QRect(0, 0, sectionSize(logicalIndex), height());
+        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &measure, this).width();
+        QFont bold = font(); // the theme draws captions bold
+        bold.setBold(true);
+        option->text = QFontMetrics(bold).elidedText(option->text, Qt::ElideRight, qMax(0, room));
+    }
+};
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -67,6 +90,7 @@ ProcessedOrdersWindow::ProcessedOrdersWindow(DataModule& dm, Prompter& prompter,
     m_model = new OrderListModel(this);
     m_list = new QTableView(this);
     m_list->setObjectName(QStringLiteral("ListView1"));
+    m_list->setHorizontalHeader(new ElidingHeader(m_list));
     m_list->setModel(m_model);
     m_list->setShowGrid(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -75,12 +99,19 @@ ProcessedOrdersWindow::ProcessedOrdersWindow(DataModule& dm, Prompter& prompter,
     m_list->setWordWrap(false);
     m_list->setAlternatingRowColors(true);
     m_list->verticalHeader()->hide();
-    m_list->verticalHeader()->setDefaultSectionSize(22);
+    // Rows take their height from the font (descenders and underscores stay clear of the grid).
+    m_list->verticalHeader()->setDefaultSectionSize(qMax(22, QFontMetrics(m_list->font()).height() + 8));
     m_list->horizontalHeader()->setHighlightSections(false);
     m_list->horizontalHeader()->setMinimumSectionSize(8);
+    // Captions start at the left and are shortened with "…" where the column is narrower, as the cells.
+    m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int i = 0; i < kOrderColumnCount; ++i)
         m_list->setColumnWidth(i, kOrderColumns[i].designWidth);
-    connect(m_list, &QAbstractItemView::clicked, this, [this] { m_view->setEnabled(true); });
+    // "Veiw" is usable once a row is highlighted, by the mouse, the keyboard or "Select All".
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_list->selectionModel()->hasSelection())
+            m_view->setEnabled(true);
+    });
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(m_list);
@@ -93,7 +124,70 @@ ProcessedOrdersWindow::ProcessedOrdersWindow(DataModule& dm, Prompter& prompter,
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(4);
     root->addWidget(buildBar());
+    // While an operation runs, a strip under the bar says what it is (the bar has no room to spare).
+    m_running = new QLabel(this);
+    m_running->setObjectName(QStringLiteral("LabelRunning"));
+    m_running->setStyleSheet(
+        QStringLiteral("QLabel#LabelRunning { background: #dff4f7; color: #0b5f69; "
+                       "border: 1px solid #8fdde5; border-radius: 3px; padding: 3px 8px; "
+                       "font-weight: bold; }"));
+    m_running->hide();
+    root->addWidget(m_running);
     root->addWidget(splitter, 1);
+
+    m_gate = new OperationGate(this);
+    connect(m_gate, &OperationGate::busyChanged, this, &ProcessedOrdersWindow::gateChanged);
+}
+
+void ProcessedOrdersWindow::setOperationGate(OperationGate& gate) {
+    if (m_gate == &gate)
+        return;
+    disconnect(m_gate, nullptr, this, nullptr);
+    m_gate = &gate;
+    connect(m_gate, &OperationGate::busyChanged, this, &ProcessedOrdersWindow::gateChanged);
+    gateChanged(m_gate->busy());
+}
+
+void ProcessedOrdersWindow::gateChanged(bool busy) {
+    for (QPushButton* b : {m_apply, m_refresh, m_printAll, m_accounting})
+        b->setEnabled(!busy);
+}
+
+bool ProcessedOrdersWindow::beginOperation(const QString& text) {
+    // A second click while an operation runs (its events are processed as it goes) starts nothing.
+    if (!m_gate->tryBegin())
+        return false;
+    m_operating = true;
+    setRunningText(text);
+    m_busy->show();
+    m_busy->start();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void ProcessedOrdersWindow::setRunningText(const QString& text) {
+    m_running->setText(text);
+    m_running->setVisible(!text.isEmpty());
+}
+
+QString ProcessedOrdersWindow::runningText() const {
+    return m_running->isVisibleTo(this) ? m_running->text() : QString();
+}
+
+void ProcessedOrdersWindow::endOperation() {
+    m_busy->stop();
+    m_busy->hide();
+    setRunningText(QString());
+    m_operating = false;
+    m_gate->end();
+    // Closing was asked for while the operation ran: it happens now, after the operation's own messages.
+    if (m_closeWhenIdle)
+        QTimer::singleShot(0, this, [this] {
+            m_closeWhenIdle = false;
+            QWidget* frame =
+                parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
+            frame->close();
+        });
 }
 
 QWidget* ProcessedOrdersWindow::buildBar() {
@@ -105,6 +199,10 @@ QWidget* ProcessedOrdersWindow::buildBar() {
     m_selectAll = new QCheckBox(tr("Select All"), bar);
     m_selectAll->setObjectName(QStringLiteral("CheckBox1"));
     connect(m_selectAll, &QCheckBox::toggled, m_model, &OrderListModel::setAllChecked);
+    connect(m_selectAll, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked && m_model->rowCount() > 0)
+            m_view->setEnabled(true);
+    });
 
     m_actions = new QComboBox(bar);
     m_actions->setObjectName(QStringLiteral("ComboBoxEx1"));
@@ -116,9 +214,10 @@ QWidget* ProcessedOrdersWindow::buildBar() {
 
     m_busy = new BusyIndicator(bar);
     m_busy->setObjectName(QStringLiteral("Image1"));
+    m_busy->hide();
 
-    auto* apply = button(bar, "Button1", tr("Apply"));
-    connect(apply, &QPushButton::clicked, this, &ProcessedOrdersWindow::applyBulkAction);
+    m_apply = button(bar, "Button1", tr("Apply"));
+    connect(m_apply, &QPushButton::clicked, this, &ProcessedOrdersWindow::applyBulkAction);
     auto* help = button(bar, "Button8", QString());
     help->setIcon(QIcon(QStringLiteral(":/icons/documentation.svg")));
     help->setToolTip(tr("Help"));
@@ -130,21 +229,21 @@ QWidget* ProcessedOrdersWindow::buildBar() {
     m_view = button(bar, "Button2", tr("Veiw"));
     m_view->setEnabled(false);
     connect(m_view, &QPushButton::clicked, this, &ProcessedOrdersWindow::viewInvoice);
-    auto* refresh = button(bar, "Button4", tr("Refresh"));
-    connect(refresh, &QPushButton::clicked, this, &ProcessedOrdersWindow::refreshRequested);
+    m_refresh = button(bar, "Button4", tr("Refresh"));
+    connect(m_refresh, &QPushButton::clicked, this, &ProcessedOrdersWindow::refreshRequested);
     m_printAll = button(bar, "Button3", tr("Print All"));
     connect(m_printAll, &QPushButton::clicked, this, &ProcessedOrdersWindow::printAllInvoices);
     auto* designer = button(bar, "Button7", tr("Report Designer "));
     connect(designer, &QPushButton::clicked, this, &ProcessedOrdersWindow::openDesigner);
-    auto* accounting = button(bar, "Button5", tr("Update Accounting System"));
-    accounting->setVisible(m_dm.isIntegratedWithAlameen());
-    connect(accounting, &QPushButton::clicked, this, &ProcessedOrdersWindow::updateAccountingSystem);
+    m_accounting = button(bar, "Button5", tr("Update Accounting System"));
+    m_accounting->setVisible(m_dm.isIntegratedWithAlameen());
+    connect(m_accounting, &QPushButton::clicked, this, &ProcessedOrdersWindow::updateAccountingSystem);
     auto* exportButton = button(bar, "ButtonExport", tr("Export"));
     connect(exportButton, &QPushButton::clicked, this, &ProcessedOrdersWindow::exportList);
 
     for (QWidget* w :
-         std::initializer_list<QWidget*>{m_selectAll, m_actions, m_busy, apply, help, columns, m_view,
-                                         refresh, m_printAll, designer, accounting, exportButton})
+         std::initializer_list<QWidget*>{m_selectAll, m_actions, m_busy, m_apply, help, columns, m_view,
+                                         m_refresh, m_printAll, designer, m_accounting, exportButton})
         row->addWidget(w);
     row->addStretch();
     return bar;
@@ -245,39 +344,56 @@ void ProcessedOrdersWindow::refreshCharts() {
 }
 
 void ProcessedOrdersWindow::applyBulkAction() {
-    m_busy->show();
-    m_busy->start();
-    QCoreApplication::processEvents();
-    const auto done = [this] {
-        m_busy->stop();
-        m_busy->hide();
-    };
+    const QString actionText = m_actions->currentText();
+    if (!beginOperation(m_actions->currentIndex() < 0 ? QString() : tr("Applying \"%1\"").arg(actionText)))
+        return;
+    const auto done = qScopeGuard([this] { endOperation(); });
     if (m_actions->currentIndex() < 0) {
         m_prompter.information(tr("At first please choose an action from the drop down list to execute it"),
                                this);
-        done();
         return;
     }
     const auto action = StatusAction(m_actions->currentIndex());
     const QList<int> rows = m_model->checkedRows();
     if (rows.isEmpty()) {
         m_prompter.information(tr("No order has been selected from the orders list"), this);
-        done();
         return;
     }
     QStringList ids;
-    for (int row : rows)
+    for (int row : rows) {
         ids << m_model->cell(row, CellOrderNo);
+        if (m_model->rowMark(row) == OrderListModel::RowMark::Failed)
+            m_model->markRow(row, OrderListModel::RowMark::None, QString());
+    }
+    // A changed row shows its new status, tinted, and is unchecked; the one the shop refused stays checked
+    // and says why.
+    int sent = 0;
     try {
         applyStatusAction(
             m_shop, action, ids,
-            [&](int i, const QString& status) { m_model->setCell(rows[i], CellStatus, status); },
-            [] { QCoreApplication::processEvents(); });
+            [&](int i, const QString& status) {
+                m_model->setCell(rows[i], CellStatus, status);
+                m_model->markRow(rows[i], OrderListModel::RowMark::Changed,
+                                 status == QLatin1String("deleted")
+                                     ? tr("Moved to the trash on the shop")
+                                     : tr("Status changed to \"%1\" on the shop").arg(status));
+                m_model->setChecked(rows[i], false);
+                sent = i + 1;
+            },
+            [&] {
+                setRunningText(
+                    tr("Applying \"%1\": order %2 of %3").arg(actionText).arg(sent + 1).arg(rows.size()));
+                QCoreApplication::processEvents();
+            });
     } catch (const Error& e) {
+        if (sent < rows.size())
+            m_model->markRow(rows[sent], OrderListModel::RowMark::Failed,
+                             tr("Not changed on the shop: %1").arg(e.message()));
+        uncheckSelectAll();
         m_prompter.error(e.message(), this);
-        done();
         return;
     }
+    uncheckSelectAll();
     try {
         WorkingTables tables(m_dm);
         for (int row = m_model->rowCount() - 1; row >= 0; --row) {
@@ -290,14 +406,23 @@ void ProcessedOrdersWindow::applyBulkAction() {
         refreshCharts();
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
-        done();
         return;
     }
     m_prompter.information(tr("Done"), this);
-    done();
+}
+
+void ProcessedOrdersWindow::uncheckSelectAll() {
+    // Rows were unchecked: "Select All" no longer says every row is checked (without unchecking the rest).
+    if (m_model->checkedRows().size() < m_model->rowCount() || m_model->rowCount() == 0) {
+        const QSignalBlocker block(m_selectAll);
+        m_selectAll->setChecked(false);
+    }
 }
 
 void ProcessedOrdersWindow::updateAccountingSystem() {
+    if (!beginOperation(tr("Updating the accounting system")))
+        return;
+    const auto done = qScopeGuard([this] { endOperation(); });
     try {
         AccountingPosting posting(m_dm);
         const QString noSku = posting.storeSkuWarning();
@@ -397,8 +522,13 @@ void ProcessedOrdersWindow::printAllInvoices() {
             this);
         return;
     }
+    if (!beginOperation(tr("Printing the invoices")))
+        return;
+    const auto done = qScopeGuard([this] { endOperation(); });
     try {
+        int printed = 0;
         for (int row : rows) {
+            setRunningText(tr("Printing invoice %1 of %2").arg(++printed).arg(rows.size()));
             const report::PreparedDocument doc = prepareInvoice(m_model->cell(row, CellOrderNo));
             if (m_invoicePrinter) {
                 m_invoicePrinter(doc);
@@ -491,6 +621,19 @@ void ProcessedOrdersWindow::discard() {
 }
 
 void ProcessedOrdersWindow::closeEvent(QCloseEvent* event) {
+    // An operation of this window runs (its events are processed as it goes): the window closes as asked once
+    // it has ended, as the frame does during a synchronisation.
+    if (m_operating && !m_closing) {
+        event->ignore();
+        if (!m_closeWhenIdle) {
+            m_closeWhenIdle = true;
+            m_prompter.information(
+                tr("Quillerby is still working with the shop or the database. It closes as "
+                   "soon as that has finished."),
+                this);
+        }
+        return;
+    }
     if (!m_closing) {
         m_closing = true;
         try {

@@ -23,6 +23,7 @@ namespace quillerby {
 
 class BusyIndicator;
 class DataModule;
+class OperationGate;
 class OrderListModel;
 class Prompter;
 
@@ -36,6 +37,13 @@ public:
 
     // Closes the window without its closing steps (no widths saved, no closed() signal): it is replaced.
     void discard();
+
+    // The program's one-operation-at-a-time gate (by default one of the window's own). "Apply", "Refresh",
+    // "Print All" and "Update Accounting System" each run under it and are disabled while anything holds it;
+    // the window names what it runs beside the busy picture, and closing waits for it.
+    void setOperationGate(OperationGate& gate);
+    // What the window runs now, as it shows it; empty when idle.
+    QString runningText() const;
 
     // The list, the summary and the charts of a retrieval, with its column layout.
     void setOrders(const WorkingOrders& orders);
@@ -95,6 +103,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Begins one of the window's operations, showing `text`; false (nothing shown) when another runs.
+    bool beginOperation(const QString& text);
+    void setRunningText(const QString& text);
+    void endOperation();
+    void gateChanged(bool busy);
+    void uncheckSelectAll();
     QWidget* buildBar();
     QWidget* buildBottom();
     void setSummary(const WorkingSummary& summary);
@@ -108,8 +122,15 @@ private:
     QCheckBox* m_selectAll = nullptr;
     QComboBox* m_actions = nullptr;
     BusyIndicator* m_busy = nullptr;
+    QLabel* m_running = nullptr;
+    QPushButton* m_apply = nullptr;
     QPushButton* m_view = nullptr;
+    QPushButton* m_refresh = nullptr;
     QPushButton* m_printAll = nullptr;
+    QPushButton* m_accounting = nullptr;
+    OperationGate* m_gate = nullptr;
+    bool m_operating = false;     // one of this window's operations holds the gate
+    bool m_closeWhenIdle = false; // closing was asked for while it ran
     report::Report m_report;
     QString m_reportPath; // the file m_report was read from; empty for the built-in receipt
     std::function<void(QDialog&)> m_designerOpened;

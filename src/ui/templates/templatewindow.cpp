@@ -122,7 +122,8 @@ void TemplateWindow::build() {
     const auto button = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        b->setMinimumWidth(96);
+        // At least 96 pixels, and never less than the caption needs.
+        b->setMinimumWidth(qMax(96, b->sizeHint().width()));
         b->setAutoDefault(false);
         return b;
     };
@@ -145,6 +146,10 @@ void TemplateWindow::build() {
     layout->setSpacing(8);
     layout->addWidget(top, 1);
     layout->addLayout(bottom);
+    // The window keeps its fixed size, widened where its buttons' captions need more room (the designer's
+    // button, a longer translation, a larger font): no caption is ever cut.
+    const QSize need = layout->totalMinimumSize();
+    setFixedSize(qMax(578, need.width()), qMax(192, need.height()));
 
     connect(m_first, &QPushButton::clicked, this, &TemplateWindow::goFirst);
     connect(m_previous, &QPushButton::clicked, this, &TemplateWindow::goPrevious);

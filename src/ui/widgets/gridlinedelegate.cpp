@@ -1,6 +1,7 @@
 #include "widgets/gridlinedelegate.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace quillerby {
@@ -8,6 +9,18 @@ namespace quillerby {
 QColor GridLineDelegate::lineColor(const QWidget* widget, const QStyleOptionViewItem& option) {
     const QStyle* style = widget ? widget->style() : QApplication::style();
     return QColor::fromRgba(QRgb(style->styleHint(QStyle::SH_Table_GridLineColor, &option, widget)));
+}
+
+int GridLineDelegate::rowHeight(const QFont& font) {
+    return QFontMetrics(font).height() + 6;
+}
+
+QSize GridLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    size.setHeight(qMax(size.height(), rowHeight(opt.font)));
+    return size;
 }
 
 void GridLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

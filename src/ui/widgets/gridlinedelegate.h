@@ -13,6 +13,11 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // At least the cell font's whole height (descenders and underscores included) with room around it and
+    // for the grid line, whatever margins the style gives: rows take their height from the font.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // That height for `font`.
+    static int rowHeight(const QFont& font);
     // The colour of the lines for `widget`'s style.
     static QColor lineColor(const QWidget* widget, const QStyleOptionViewItem& option);
 };

@@ -4,6 +4,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
 #include <QtMath>
 
 namespace quillerby {
@@ -15,68 +18,140 @@ const QColor kPalette[] = {QColor(0x3b, 0x7d, 0xd8), QColor(0xe8, 0x6f, 0x3c), Q
                            QColor(0xc9, 0x8b, 0x5a), QColor(0x2e, 0x86, 0x6b), QColor(0xa6, 0x3d, 0x40)};
 } // namespace
 
-Pie3DWidget::Pie3DWidget(const QString& title, QWidget* parent) : QWidget(parent), m_title(title) {
+Pie3DWidget::Pie3DWidget(const QString& title, QWidget* parent)
+    : QWidget(parent), m_title(title), m_emptyLabel(tr("(none)")) {
     m_formatValue = [](double v) {
         return QLocale().toString(v, 'f', qFuzzyCompare(v, qRound64(v)) ? 0 : 2);
     };
+    m_scroll = new QScrollBar(Qt::Vertical, this);
+    m_scroll->setObjectName(QStringLiteral("LegendScrollBar"));
+    m_scroll->hide();
+    connect(m_scroll, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 QColor Pie3DWidget::sliceColor(int index) {
-    return kPalette[index % int(std::size(kPalette))];
+    const int n = int(std::size(kPalette));
+    if (index < n)
+        return kPalette[index];
+    // Beyond the palette, hues spread by the golden angle so that neighbours stay apart.
+    return QColor::fromHsv((index * 137 + 20) % 360, 140 + (index % 3) * 30, 205 - (index % 2) * 35);
 }
 
 void Pie3DWidget::setSlices(const QList<Slice>& slices) {
     m_slices = slices;
+    m_scroll->setValue(0);
+    updateScrollBar();
     update();
 }
 
-QList<Pie3DWidget::Slice> Pie3DWidget::drawnSlices() const {
-    if (m_maxSlices <= 0 || m_slices.size() <= m_maxSlices)
-        return m_slices;
-    QList<Slice> out = m_slices.mid(0, m_maxSlices - 1);
-    Slice other{tr("Other"), 0};
-    for (int i = m_maxSlices - 1; i < m_slices.size(); ++i)
-        other.value += m_slices[i].value;
-    out.append(other);
-    return out;
+void Pie3DWidget::setEmptyLabel(const QString& text) {
+    m_emptyLabel = text;
+    updateScrollBar();
+    update();
+}
+
+QString Pie3DWidget::legendLabel(int index) const {
+    const QString label = m_slices.value(index).label;
+    return label.isEmpty() ? m_emptyLabel : label;
+}
+
+Pie3DWidget::Layout Pie3DWidget::layout() const {
+    Layout l;
+    const QRectF area = QRectF(rect()).adjusted(6, 4, -6, -6);
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
+    const int titleHeight = QFontMetrics(titleFont).height() + 4;
+    l.title = QRectF(area.left(), area.top(), area.width(), titleHeight);
+    const QRectF body(area.left(), area.top() + titleHeight, area.width(), area.height() - titleHeight);
+
+    // Legend on the right: a colour box, the label and the value per line; a scroll bar when it is longer
+    // than the room.
+    const QFontMetrics fm(font());
+    l.lineHeight = fm.height() + 2;
+    l.lines = qMax(1, int(body.height() / l.lineHeight));
+    l.scrolls = m_slices.size() > l.lines;
+    int legendWidth = 0;
+    for (int i = 0; i < m_slices.size(); ++i)
+        legendWidth = qMax(legendWidth, fm.horizontalAdvance(legendLabel(i) + QStringLiteral("  ") +
+                                                             m_formatValue(m_slices[i].value)));
+    const int bar = l.scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 2 : 0;
+    legendWidth = qMin(legendWidth + 22 + bar, int(area.width() * 0.48));
+    l.legend = QRectF(body.right() - legendWidth, body.top(), legendWidth, body.height());
+    l.pie = QRectF(body.left(), body.top(), body.width() - legendWidth - 8, body.height());
+    return l;
+}
+
+void Pie3DWidget::updateScrollBar() {
+    const Layout l = layout();
+    m_scroll->setVisible(l.scrolls);
+    if (!l.scrolls) {
+        m_scroll->setRange(0, 0);
+        return;
+    }
+    const int width = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    m_scroll->setRange(0, int(m_slices.size()) - l.lines);
+    m_scroll->setPageStep(l.lines);
+    m_scroll->setSingleStep(1);
+    m_scroll->setGeometry(int(l.legend.right()) - width, int(l.legend.top()), width, l.lines * l.lineHeight);
+}
+
+int Pie3DWidget::legendVisibleLines() const {
+    return qMin<int>(int(m_slices.size()), layout().lines);
+}
+
+int Pie3DWidget::legendFirstLine() const {
+    return m_scroll->isVisibleTo(this) ? m_scroll->value() : 0;
+}
+
+void Pie3DWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateScrollBar();
+}
+
+void Pie3DWidget::wheelEvent(QWheelEvent* event) {
+    if (!m_scroll->isVisibleTo(this)) {
+        event->ignore();
+        return;
+    }
+    // One line per notch, whichever part of the chart the pointer is over.
+    const int steps = event->angleDelta().y() / 120;
+    if (steps == 0) {
+        event->ignore();
+        return;
+    }
+    m_scroll->setValue(m_scroll->value() - steps);
+    event->accept();
 }
 
 void Pie3DWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(6, 4, -6, -6);
+    const Layout l = layout();
 
     QFont titleFont = font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
     p.setFont(titleFont);
     p.setPen(palette().color(QPalette::WindowText));
-    const int titleHeight = QFontMetrics(titleFont).height() + 4;
-    p.drawText(QRectF(area.left(), area.top(), area.width(), titleHeight), Qt::AlignCenter, m_title);
+    p.drawText(l.title, Qt::AlignCenter, m_title);
 
-    const QList<Slice> slices = drawnSlices();
+    const QList<Slice>& slices = m_slices;
     double total = 0;
     for (const Slice& s : slices)
         total += qMax(0.0, s.value);
 
-    // Legend on the right: a colour box, the label and the value per line.
     p.setFont(font());
     const QFontMetrics fm(font());
-    const int lineHeight = fm.height() + 2;
-    int legendWidth = 0;
-    for (const Slice& s : slices)
-        legendWidth =
-            qMax(legendWidth, fm.horizontalAdvance(s.label + QStringLiteral("  ") + m_formatValue(s.value)));
-    legendWidth = qMin(legendWidth + 22, int(area.width() * 0.48));
-    const QRectF body(area.left(), area.top() + titleHeight, area.width(), area.height() - titleHeight);
-    const QRectF legend(body.right() - legendWidth, body.top(), legendWidth, body.height());
-    const QRectF pieArea(body.left(), body.top(), body.width() - legendWidth - 8, body.height());
-
-    const int maxLines = qMax(1, int(legend.height() / lineHeight));
+    const int lineHeight = l.lineHeight;
+    const int first = legendFirstLine();
+    const int shown = qMin<int>(int(slices.size()) - first, l.lines);
+    const QRectF legend = l.scrolls ? l.legend.adjusted(0, 0, -(m_scroll->width() + 2), 0) : l.legend;
     const double legendTop =
-        legend.top() + qMax(0.0, (legend.height() - qMin<int>(slices.size(), maxLines) * lineHeight) / 2);
-    for (int i = 0; i < slices.size() && i < maxLines; ++i) {
-        const double y = legendTop + i * lineHeight;
+        l.scrolls ? legend.top() : legend.top() + qMax(0.0, (legend.height() - shown * lineHeight) / 2);
+    for (int k = 0; k < shown; ++k) {
+        const int i = first + k;
+        const double y = legendTop + k * lineHeight;
         p.setPen(sliceColor(i).darker(130));
         p.setBrush(sliceColor(i));
         p.drawRect(QRectF(legend.left(), y + (lineHeight - 10) / 2.0, 10, 10));
@@ -85,11 +160,11 @@ void Pie3DWidget::paintEvent(QPaintEvent*) {
         const QString value = m_formatValue(slices[i].value);
         const int valueWidth = fm.horizontalAdvance(value);
         p.drawText(textRect.adjusted(0, 0, -valueWidth - 6, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(slices[i].label.isEmpty() ? QStringLiteral("(none)") : slices[i].label,
-                                 Qt::ElideRight, int(textRect.width()) - valueWidth - 6));
+                   fm.elidedText(legendLabel(i), Qt::ElideRight, int(textRect.width()) - valueWidth - 6));
         p.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, value);
     }
 
+    const QRectF pieArea = l.pie;
     if (total <= 0 || pieArea.width() < 40 || pieArea.height() < 40)
         return;
 
