@@ -2,8 +2,10 @@
 
 #include "core/common/error.h"
 #include "report/export/reportexport.h"
+#include "report/invoice/invoicereport.h"
 #include "report/layout/reportrunner.h"
 #include "report/render/renderer.h"
+#include "report/sales/salesreports.h"
 #include "reportfixture.h"
 
 #include <QProcess>
@@ -64,6 +66,8 @@ private slots:
     void runtimeBandsInPixels();
     void preparedDocumentFile();
     void pdfKeepsArabicAndNumbersAsText();
+    void arabicIsFoundAsStoredInPrintedPages_data();
+    void arabicIsFoundAsStoredInPrintedPages();
     void xlsxWritesNumbersAsNumbers();
     void imagesAndHtml();
 
@@ -305,7 +309,7 @@ Report invoiceTemplate() {
 std::shared_ptr<Dataset> invoiceItems() {
     return std::make_shared<MemoryDataset>(
         QStringList{"order_id", "item_name", "line_total"},
-        QList<QVariantList>{{1001, QString::fromUtf8("قلم حبر"), "1200"}, {1001, "Notebook", "34.5"}});
+        QList<QVariantList>{{1001, QString::fromUtf8("حلاوة قلم حبر"), "1200"}, {1001, "Notebook", "34.5"}});
 }
 
 } // namespace
@@ -320,11 +324,11 @@ void TestReportLayout::pdfKeepsArabicAndNumbersAsText() {
     exportPdf(doc, path, "Invoice 1001");
     QVERIFY(!QFile::exists(path + ".part"));
     const QString pdf = runTool("pdftotext", {"-enc", "UTF-8", path, "-"});
-    // Shaped Arabic comes back as presentation forms; compare in their canonical letters.
-    const QString text = pdf.normalized(QString::NormalizationForm_KC);
-    for (const char* expected : {"فاتورة", "ضريبية", "قلم", "حبر", "الضريبة", "Tax Invoice", "1,200.00",
-                                 "34.50", "1,234.50", "Notebook"})
-        QVERIFY2(text.contains(QString::fromUtf8(expected)),
+    // Shaped Arabic comes back as the letters that were written (a lam-alef ligature in "حلاوة" too), in
+    // reading order, with nothing normalised.
+    for (const char* expected : {"فاتورة ضريبية", "حلاوة قلم حبر", "الضريبة المضافة", "Tax Invoice",
+                                 "1,200.00", "34.50", "1,234.50", "Notebook"})
+        QVERIFY2(pdf.contains(QString::fromUtf8(expected)),
                  qPrintable(QStringLiteral("%1 missing in:\n%2").arg(QString::fromUtf8(expected), pdf)));
     const QString fonts = runTool("pdffonts", {path});
     // Every font is embedded: the "emb" column of pdffonts says yes.
@@ -337,6 +341,112 @@ void TestReportLayout::pdfKeepsArabicAndNumbersAsText() {
         ++embedded;
     }
     QVERIFY2(embedded >= 1, qPrintable(fonts));
+}
+
+namespace {
+
+const QString kArabicItem = QString::fromUtf8("تمر سكري");
+const QString kArabicName = QString::fromUtf8("علاء الدين");
+const QString kArabicCity = QString::fromUtf8("الرياض");
+
+// "order head" with every field `layout` names; the names and the city in Arabic.
+InvoiceDataset arabicHead(const Report& layout) {
+    QStringList fields;
+    const QRegularExpression ref(QStringLiteral("\\[order head\\.\"([^\"]+)\"\\]"));
+    for (const Page& p : layout.pages)
+        for (const Band& b : p.bands)
+            for (const ReportObject& o : b.objects)
+                for (auto it = ref.globalMatch(o.text); it.hasNext();) {
+                    const QString f = it.next().captured(1);
+                    if (!fields.contains(f))
+                        fields << f;
+                }
+    QVariantList row;
+    for (const QString& f : fields) {
+        if (f.contains(QLatin1String("first_name")))
+            row << kArabicName;
+        else if (f.contains(QLatin1String("_city")))
+            row << kArabicCity;
+        else if (f == QLatin1String("order_id"))
+            row << 2064;
+        else if (f.contains(QLatin1String("total")) || f.contains(QLatin1String("tax")) ||
+                 f.contains(QLatin1String("shipping")) || f.contains(QLatin1String("fee")))
+            row << QStringLiteral("10.00");
+        else
+            row << QString();
+    }
+    return {fields, {row}};
+}
+
+InvoiceDataset arabicItems() {
+    return {{"order_id", "qty", "price", "line_total", "total_tax", "sku", "item_name", "vat_ratio"},
+            {{2064, 2, "12.50", "25.00", "1.25", "DATE-1", kArabicItem, "0.05"}}};
+}
+
+} // namespace
+
+// A PDF viewer's search finds an item, a customer and the title as they are stored: pdftotext, with
+// nothing normalised, gives them back in every printed page that shows them.
+void TestReportLayout::arabicIsFoundAsStoredInPrintedPages_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QStringList>("expected");
+    const QString title = QString::fromUtf8("فاتورة ضريبية");
+    QTest::newRow("A4 invoice") << "A4 Design.fr3"
+                                << QStringList{title, kArabicItem, kArabicName, kArabicCity};
+    QTest::newRow("thermal template")
+        << "Thermal paper size.fr3" << QStringList{title, kArabicItem, kArabicName, kArabicCity};
+    QTest::newRow("built-in receipt") << "" << QStringList{title, kArabicItem, kArabicName, kArabicCity};
+    QTest::newRow("customer list") << "customers" << QStringList{kArabicName, kArabicCity};
+}
+
+void TestReportLayout::arabicIsFoundAsStoredInPrintedPages() {
+    QFETCH(QString, which);
+    QFETCH(QStringList, expected);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    PreparedDocument doc;
+    if (which == QLatin1String("customers")) {
+        const QStringList fields{"id",
+                                 "billing_email",
+                                 "last_order_date",
+                                 "total_order_amount",
+                                 "billing_first_name",
+                                 "billing_address_1",
+                                 "mobile",
+                                 "City",
+                                 "Device",
+                                 "country"};
+        doc = prepareCustomerList(std::make_shared<MemoryDataset>(
+            fields, QList<QVariantList>{{1, "a@b.sa", "2024-03-05", "150.5", kArabicName,
+                                         QString::fromUtf8("شارع الملك فهد"), "0500000000", kArabicCity,
+                                         "Mobile", "SA"}}));
+    } else {
+        const Report layout =
+            which.isEmpty()
+                ? builtInReceipt()
+                : Report::load(QStringLiteral(QUILLERBY_SOURCE_DIR "/resources/reports/") + which);
+        doc = prepareInvoice(layout, arabicHead(layout), arabicItems());
+    }
+    const QString path = m_dir.filePath("arabic.pdf");
+    exportPdf(doc, path);
+    const QString pdf = runTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+    for (const QString& text : expected)
+        QVERIFY2(pdf.contains(text), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(text, pdf)));
+    // The rewritten file stays whole: every cross-reference entry points at its object.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const qsizetype xref =
+        bytes.mid(bytes.lastIndexOf("startxref") + 9).trimmed().split('\n')[0].toLongLong();
+    QCOMPARE(bytes.mid(xref, 7), QByteArray("xref\n0 "));
+    const qsizetype table = bytes.indexOf('\n', xref + 5) + 1;
+    const int count = bytes.mid(xref + 7, table - xref - 8).toInt();
+    QVERIFY(count > 5);
+    for (int i = 1; i < count; ++i) {
+        const qsizetype offset = bytes.mid(table + i * 20, 10).toLongLong();
+        QVERIFY2(bytes.mid(offset).startsWith(QByteArray::number(i) + " 0 obj"),
+                 qPrintable(QString::number(i)));
+    }
 }
 
 void TestReportLayout::xlsxWritesNumbersAsNumbers() {
