@@ -5,6 +5,7 @@
 #include "report/invoice/invoicereport.h"
 #include "report/layout/reportrunner.h"
 #include "report/render/renderer.h"
+#include "report/render/textbox.h"
 #include "report/sales/salesreports.h"
 #include "reportfixture.h"
 
@@ -63,6 +64,11 @@ private slots:
     void groupsWithTotals();
     void nestedGroupsRestartWithTheOuterGroup();
     void autoSizeStretchesTheBand();
+    void textStaysInItsBox_data();
+    void textStaysInItsBox();
+    void shrinkToFit_data();
+    void shrinkToFit();
+    void elisionAndLeftOutLinesInThePdf();
     void runtimeBandsInPixels();
     void preparedDocumentFile();
     void pdfKeepsArabicAndNumbersAsText();
@@ -201,6 +207,160 @@ void TestReportLayout::autoSizeStretchesTheBand() {
     QVERIFY(fit[1].rect.width() > 2 && fit[1].rect.width() < 12);
     // The long text is cut at the right margin (200 mm from the page's left edge).
     QCOMPARE(fit[0].rect.right(), 200.0);
+}
+
+namespace {
+
+// One text item in the box 20..50 x 20..26 mm of a 100 x 60 mm page.
+PreparedPage pageWithText(const QString& text, const TextStyle& style) {
+    PreparedItem item;
+    item.kind = PreparedItem::Kind::Text;
+    item.name = "T";
+    item.rect = QRectF(20, 20, 30, 6);
+    item.text = text;
+    item.style = style;
+    return PreparedPage{QSizeF(100, 60), {item}};
+}
+
+// Dark pixels of an image at 200 dpi inside and outside the rectangle (mm).
+QPair<int, int> inkInsideOutside(const QImage& image, const QRectF& boxMm) {
+    const double perMm = 200 / 25.4;
+    const QRectF box(boxMm.topLeft() * perMm, boxMm.size() * perMm);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                ++(box.adjusted(-1, -1, 1, 1).contains(QPointF(x + 0.5, y + 0.5)) ? inside : outside);
+    return {inside, outside};
+}
+
+} // namespace
+
+// A text that does not fit its box draws nothing outside it, whichever way it overflows; without clipping
+// it runs into its neighbours as before.
+void TestReportLayout::textStaysInItsBox_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<bool>("rtl");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<bool>("clip");
+    QTest::addColumn<bool>("elide");
+    QTest::addColumn<bool>("inkOutside");
+    const QString address = "Building 12, King Fahd Road, Al Olaya District, Riyadh 12211";
+    const QString arabic = QString::fromUtf8("مبنى ١٢ طريق الملك فهد حي العليا الرياض ١٢٢١١ المملكة");
+    QTest::newRow("one line, too wide")
+        << address << false << false << int(HAlign::Left) << true << false << false;
+    QTest::newRow("right aligned, too wide")
+        << address << false << false << int(HAlign::Right) << true << false << false;
+    QTest::newRow("Arabic, too wide")
+        << arabic << false << true << int(HAlign::Right) << true << false << false;
+    QTest::newRow("wrapped, too tall")
+        << address << true << false << int(HAlign::Left) << true << false << false;
+    QTest::newRow("wrapped Arabic, too tall")
+        << arabic << true << true << int(HAlign::Right) << true << false << false;
+    QTest::newRow("elided") << address << false << false << int(HAlign::Left) << true << true << false;
+    QTest::newRow("elided, wrapped") << address << true << false << int(HAlign::Left) << true << true
+                                     << false;
+    QTest::newRow("number, too wide")
+        << "9,999,999.99" << false << false << int(HAlign::Right) << true << false << false;
+    QTest::newRow("not clipped") << address << false << false << int(HAlign::Left) << false << false << true;
+    QTest::newRow("not clipped, wrapped")
+        << address << true << false << int(HAlign::Left) << false << false << true;
+}
+
+void TestReportLayout::textStaysInItsBox() {
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    QFETCH(bool, rtl);
+    QFETCH(int, align);
+    QFETCH(bool, clip);
+    QFETCH(bool, elide);
+    QFETCH(bool, inkOutside);
+    TextStyle style;
+    style.fontSize = text.startsWith('9') ? 24 : 10;
+    style.wordWrap = wrap;
+    style.rightToLeft = rtl;
+    style.hAlign = HAlign(align);
+    style.clip = clip;
+    style.elide = elide;
+    const PreparedPage page = pageWithText(text, style);
+    const auto [inside, outside] = inkInsideOutside(renderPage(page, 200), page.items[0].rect);
+    QVERIFY2(inside > 50, qPrintable(QString::number(inside)));
+    if (inkOutside)
+        QVERIFY2(outside > 50, qPrintable(QString::number(outside)));
+    else
+        QCOMPARE(outside, 0);
+}
+
+// Shrinking finds the largest size (in quarter points) at which the text fits; a text that fits keeps its
+// size, and no text gets smaller than the smallest size.
+void TestReportLayout::shrinkToFit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<double>("expected"); // 0: smaller than 10 pt and fitting
+    QTest::newRow("fits") << "NET SALES" << 40.0 << 6.0 << false << 10.0;
+    QTest::newRow("amount") << "9,999,999.99" << 15.0 << 6.0 << false << 0.0;
+    QTest::newRow("caption") << "Total customers" << 18.0 << 6.0 << false << 0.0;
+    QTest::newRow("address on two lines")
+        << "Building 12, King Fahd Road, Al Olaya District, Riyadh 12211" << 50.0 << 7.0 << true << 0.0;
+    QTest::newRow("e-mail") << "mohammed.alqahtani.orders@example-shop.com" << 45.0 << 6.0 << false << 0.0;
+    QTest::newRow("never below the least") << QString(300, 'W') << 10.0 << 3.0 << false << kMinFittedFontSize;
+}
+
+void TestReportLayout::shrinkToFit() {
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(bool, wrap);
+    QFETCH(double, expected);
+    ReportObject o = reporttest::text("T", text, 0, 0, width, height);
+    o.wordWrap = wrap;
+    o.shrinkToFit = true;
+    Report r;
+    r.pages = {page(210, 100, 10, {band(BandType::ReportTitle, 20, {o})})};
+    const PreparedItem item = ReportRunner().prepare(r).itemsNamed(0, "T").value(0);
+    const double size = item.style.fontSize;
+    if (expected > 0) {
+        QCOMPARE(size, expected);
+        return;
+    }
+    QVERIFY2(size < 10 && size >= kMinFittedFontSize, qPrintable(QString::number(size)));
+    QCOMPARE(std::fmod(size * 4, 1.0), 0.0);
+    TextStyle s = item.style;
+    const auto fits = [&](double points) {
+        s.fontSize = points;
+        const QSizeF need = measureText(text, s, wrap ? width : 0);
+        return need.width() <= width + 0.05 && need.height() <= height + 0.05;
+    };
+    QVERIFY2(fits(size), qPrintable(QString::number(size)));
+    QVERIFY2(!fits(size + 0.25), qPrintable(QString::number(size)));
+}
+
+// In the PDF's text: an elided text ends in "…", and lines that do not fit the box are not there at all.
+// ("first" also finds its "fi", which the font draws as one ligature glyph.)
+void TestReportLayout::elisionAndLeftOutLinesInThePdf() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    ReportObject elided =
+        reporttest::text("Elided", "Building 12, King Fahd Road, Al Olaya District", 0, 0, 30, 5);
+    elided.wordWrap = false;
+    elided.elide = true;
+    ReportObject lines = reporttest::text("Lines", "first\nsecond\nthird", 0, 10, 30, 9);
+    ReportObject wrapped =
+        reporttest::text("Wrapped", "alpha beta gamma delta epsilon zeta eta theta", 0, 25, 30, 9);
+    wrapped.elide = true;
+    Report r;
+    r.pages = {page(100, 60, 5, {band(BandType::ReportTitle, 40, {elided, lines, wrapped})})};
+    const QString path = m_dir.filePath("fit.pdf");
+    exportPdf(ReportRunner().prepare(r), path);
+    const QString pdf = runTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+    QVERIFY2(pdf.contains(QRegularExpression(QString::fromUtf8("Building 12, \\w*…"))), qPrintable(pdf));
+    QVERIFY2(!pdf.contains("District"), qPrintable(pdf));
+    QVERIFY2(pdf.contains("first") && pdf.contains("second") && !pdf.contains("third"), qPrintable(pdf));
+    QVERIFY2(pdf.contains("alpha") && pdf.contains(QString::fromUtf8("…")) && !pdf.contains("theta"),
+             qPrintable(pdf));
 }
 
 void TestReportLayout::runtimeBandsInPixels() {

@@ -425,11 +425,16 @@ private:
             switch (o.kind) {
             case ReportObject::Kind::Text: {
                 item.kind = PreparedItem::Kind::Text;
-                item.style = {o.fontFamily, o.fontSize, o.bold,        o.italic,  o.textColor,
-                              o.hAlign,     o.vAlign,   o.rightToLeft, o.wordWrap};
+                item.style = {o.fontFamily, o.fontSize,    o.bold,     o.italic, o.textColor,   o.hAlign,
+                              o.vAlign,     o.rightToLeft, o.wordWrap, o.clip,   o.shrinkToFit, o.elide};
                 item.frame = o.frame;
                 item.numberFormat = o.numberFormat;
                 evaluateText(o, item);
+                // A box of its own width always fits; a growing box fits in height.
+                if (o.shrinkToFit && g.width != 0)
+                    item.style.fontSize =
+                        fittedFontSize(item.text, item.style,
+                                       QSizeF(item.rect.width(), o.autoSize ? 0.0 : item.rect.height()));
                 if (g.width == 0 || o.autoSize) {
                     const QSizeF need =
                         measureText(item.text, item.style, g.width == 0 ? 0 : item.rect.width());

@@ -15,7 +15,7 @@ namespace {
 const QByteArray kCMapStart = "/CIDInit /ProcSet findresource begin";
 
 bool isPresentationForm(char32_t c) {
-    return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+    return (c >= 0xFB00 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
 // The text a glyph should give instead of `text`, or nothing when `text` stays.
