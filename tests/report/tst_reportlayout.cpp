@@ -69,6 +69,11 @@ private slots:
     void shrinkToFit_data();
     void shrinkToFit();
     void elisionAndLeftOutLinesInThePdf();
+    void emptyQrCodeGivesUpItsRoom_data();
+    void emptyQrCodeGivesUpItsRoom();
+    void outlineOfGroupsAndInvoices();
+    void shippedDesignsFitRealisticTexts_data();
+    void shippedDesignsFitRealisticTexts();
     void runtimeBandsInPixels();
     void preparedDocumentFile();
     void pdfKeepsArabicAndNumbersAsText();
@@ -361,6 +366,278 @@ void TestReportLayout::elisionAndLeftOutLinesInThePdf() {
     QVERIFY2(pdf.contains("first") && pdf.contains("second") && !pdf.contains("third"), qPrintable(pdf));
     QVERIFY2(pdf.contains("alpha") && pdf.contains(QString::fromUtf8("…")) && !pdf.contains("theta"),
              qPrintable(pdf));
+}
+
+namespace {
+
+const QString kLongAddress = "Building 1234, King Abdulaziz Road, Al Olaya District, Riyadh"; // 60
+const QString kLongEmail = "mohammed.alqahtani.orders@example-shop.sa";                       // 40
+const QString kLongName = "Abdulrahman Al-Mutairi";
+const QString kLongCity = "Al Madinah Al Munawwarah";
+
+// A realistic value at its longest for a field of the invoice and list datasets.
+QVariant longValue(const QString& field) {
+    const QString f = field.toLower();
+    if (f.contains("address"))
+        return kLongAddress;
+    if (f.contains("email"))
+        return kLongEmail;
+    if (f.contains("first_name"))
+        return kLongName;
+    if (f.contains("last_name"))
+        return "Al-Qahtani";
+    if (f.contains("city") || f.contains("state"))
+        return kLongCity;
+    if (f == "order_id" || f == "id")
+        return 9999999;
+    if (f.contains("date") || f.contains("time"))
+        return "2024-12-31 23:59:59";
+    if (f == "mobile")
+        return "+966 55 123 4567";
+    if (f == "qty" || f.contains("num") || f.contains("quantity") || f.contains("lineitems"))
+        return 9999;
+    if (f.contains("total") || f.contains("tax") || f.contains("shipping") || f.contains("price") ||
+        f.contains("discount") || f.contains("amount") || f.contains("revenue") || f.contains("value") ||
+        f.contains("fee") || f == "cart_subtotal")
+        return "9999999.99";
+    if (f == "item_name" || f == "item")
+        return "Premium Medjool Dates Gift Box with Assorted Nuts and Dried Fruit, 1 kg";
+    if (f == "payment_method")
+        return "Cash on delivery";
+    if (f == "device")
+        return "Mobile";
+    if (f == "country")
+        return "SA";
+    if (f == "sku")
+        return "DATES-MEDJOOL-1KG";
+    if (f == "currency")
+        return "SAR";
+    if (f == "customer_note")
+        return "Please call before delivery; the building has no sign.";
+    return QString();
+}
+
+QStringList fieldsNamed(const Report& layout, const QString& dataset) {
+    QStringList fields;
+    const QRegularExpression ref(
+        QStringLiteral("\\[%1\\.\"([^\"]+)\"\\]").arg(QRegularExpression::escape(dataset)));
+    for (const Page& p : layout.pages)
+        for (const Band& b : p.bands)
+            for (const ReportObject& o : b.objects)
+                for (auto it = ref.globalMatch(o.text); it.hasNext();) {
+                    const QString f = it.next().captured(1);
+                    if (!fields.contains(f))
+                        fields << f;
+                }
+    return fields;
+}
+
+InvoiceDataset longRows(const QStringList& fields, int rows) {
+    InvoiceDataset d{fields, {}};
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        for (const QString& f : fields)
+            row << (f == "order_id" ? QVariant(9999999) : longValue(f));
+        d.rows << row;
+    }
+    return d;
+}
+
+// The monthly view's columns for `years` years: a year's total (and a month) at 9,999,999.99.
+std::shared_ptr<Dataset> monthlyRows(int years) {
+    QStringList fields{"month", "month_name"};
+    for (int y = 0; y < years; ++y)
+        fields << QString::number(2015 + y) << QStringLiteral("order_shipping_total_%1").arg(2015 + y);
+    QList<QVariantList> rows;
+    for (int m = 1; m <= 12; ++m) {
+        QVariantList row{m, QDate(2024, m, 1).toString("MMMM")};
+        for (int i = 2; i < fields.size(); ++i)
+            row << (m == 1 ? 9999999.99 : 0.0);
+        rows << row;
+    }
+    return std::make_shared<MemoryDataset>(fields, rows);
+}
+
+} // namespace
+
+// A QR code left out takes no room when nothing stands beside it: what lies below it moves up to where it
+// began and the band is shorter by as much. Beside another object, or with a code, nothing moves.
+void TestReportLayout::emptyQrCodeGivesUpItsRoom_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("textBeside");
+    QTest::addColumn<double>("belowTop"); // the text below the code, mm from the page's top
+    QTest::addColumn<double>("nextBandTop");
+    // Margins 10; the band: "Above" at 0..5, the code at 8..38, "Below" at 40..45; band height 50.
+    QTest::newRow("no code") << "" << false << 18.0 << 28.0;
+    QTest::newRow("a code") << "12345" << false << 50.0 << 60.0;
+    QTest::newRow("no code, a text beside") << "" << true << 50.0 << 60.0;
+}
+
+void TestReportLayout::emptyQrCodeGivesUpItsRoom() {
+    QFETCH(QString, content);
+    QFETCH(bool, textBeside);
+    QFETCH(double, belowTop);
+    QFETCH(double, nextBandTop);
+    ReportObject code;
+    code.kind = ReportObject::Kind::QrCode;
+    code.name = "Qr";
+    code.geometry = {20, 8, 30, 30, Unit::Mm};
+    code.text = content;
+    QList<ReportObject> objects{text("Above", "above", 0, 0), code, text("Below", "below", 0, 40)};
+    if (textBeside)
+        objects << text("Beside", "beside", 55, 20, 20, 5);
+    Report r;
+    r.pages = {page(
+        100, 200, 10,
+        {band(BandType::ReportTitle, 50, objects), band(BandType::Summary, 10, {text("Next", "next")})})};
+    const PreparedDocument doc = ReportRunner().prepare(r);
+    QCOMPARE(doc.itemsNamed(0, "Above")[0].rect.top(), 10.0);
+    QCOMPARE(doc.itemsNamed(0, "Below")[0].rect.top(), belowTop);
+    QCOMPARE(doc.itemsNamed(0, "Next")[0].rect.top(), nextBandTop);
+}
+
+// The outline: an entry for each group a group header starts (nested by level, on the page and at the
+// place the header is printed); an invoice is one entry, its order number; several invoices keep theirs on
+// their own pages; the prepared-report file keeps the outline, and a file written before it reads as it
+// did.
+void TestReportLayout::outlineOfGroupsAndInvoices() {
+    Report r;
+    r.pages = {page(100, 60, 5,
+                    {groupHeader("[d.city]", 6, {text("City", "[d.city]")}),
+                     groupHeader("[d.name]", 6, {text("Name", "[d.name]")}),
+                     dataBand("d", 20, {text("Row", "[d.n]")})})};
+    ReportRunner run;
+    run.addDataset("d", std::make_shared<MemoryDataset>(QStringList{"city", "name", "n"},
+                                                        QList<QVariantList>{{"Jeddah", "Ali", 1},
+                                                                            {"Jeddah", "Ali", 2},
+                                                                            {"Jeddah", "Sara", 3},
+                                                                            {"Riyadh", "Omar", 4}}));
+    const PreparedDocument doc = run.prepare(r);
+    QList<OutlineEntry> expected;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        for (const PreparedItem& i : doc.pages[p].items)
+            if (i.name == "City" || i.name == "Name")
+                expected.append({i.text, p, i.rect.top(), i.name == "City" ? 0 : 1});
+    }
+    QCOMPARE(expected.size(), 5);
+    QCOMPARE(doc.outline, expected);
+    QCOMPARE(doc.outline.last().page, 2); // Riyadh starts the third page
+
+    const QString path = m_dir.filePath("outline.qpd");
+    doc.save(path);
+    QCOMPARE(PreparedDocument::load(path).outline, expected);
+
+    // Invoices: the receipt's group on the order adds nothing; 2065 has two pages.
+    PreparedDocument invoices;
+    for (int order : {2064, 2065, 2066}) {
+        Report invoice;
+        invoice.pages = {page(77, 60, 5,
+                              {groupHeader(R"([prod details."order_id"])", 5),
+                               dataBand("prod details", order == 2065 ? 30 : 10, {text("Item", "x")})})};
+        const QList<QVariantList> items{{order}, {order}};
+        appendPages(invoices, prepareInvoice(invoice, {{"order_id"}, {{order}}}, {{"order_id"}, items}));
+    }
+    QCOMPARE(invoices.pages.size(), 4);
+    QCOMPARE(invoices.outline,
+             (QList<OutlineEntry>{{"2064", 0, 0, 0}, {"2065", 1, 0, 0}, {"2066", 3, 0, 0}}));
+
+    // A file of the first format (before the outline and the fitting flags).
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QDataStream s(&f);
+        s.setVersion(QDataStream::Qt_6_4);
+        s << quint32(0x51505244) << quint16(1) << quint32(1) << QSizeF(77, 100) << quint32(1);
+        s << qint8(0) << QString("Old") << QRectF(1, 2, 30, 5) << QLineF()
+          << QString("An old text, long enough to run on") << QVariant() << QString() << QString("Arial")
+          << 10.0 << false << false << QColor(Qt::black) << qint8(0) << qint8(0) << false << false
+          << qint32(0) << 1.0 << QColor(Qt::black) << QColor() << QByteArray() << true;
+    }
+    const PreparedDocument old = PreparedDocument::load(path);
+    QCOMPARE(old.pages.size(), 1);
+    QCOMPARE(old.pages[0].items[0].text, "An old text, long enough to run on");
+    QVERIFY(!old.pages[0].items[0].style.clip); // drawn as it was then
+    QVERIFY(old.outline.isEmpty());
+}
+
+// Every text of the shipped designs and the run-time reports fits its box at the longest realistic
+// values (a 60-character address, a 40-character e-mail, 9,999,999.99): nothing is cut off or elided, and
+// every box lies on its page.
+void TestReportLayout::shippedDesignsFitRealisticTexts_data() {
+    QTest::addColumn<QString>("which");
+    for (const char* w :
+         {"A4 Design.fr3", "Thermal paper size.fr3", "Packing slip.fr3", "built-in receipt", "customer list",
+          "best selling", "payment method", "monthly, 1 year", "monthly, 4 years", "monthly, 10 years"})
+        QTest::newRow(w) << w;
+}
+
+void TestReportLayout::shippedDesignsFitRealisticTexts() {
+    QFETCH(QString, which);
+    PreparedDocument doc;
+    if (which == "customer list") {
+        const QStringList fields{"id",
+                                 "billing_email",
+                                 "last_order_date",
+                                 "total_order_amount",
+                                 "billing_first_name",
+                                 "billing_address_1",
+                                 "mobile",
+                                 "City",
+                                 "Device",
+                                 "country"};
+        const InvoiceDataset d = longRows(fields, 3);
+        doc = prepareCustomerList(std::make_shared<MemoryDataset>(d.fields, d.rows));
+    } else if (which == "best selling") {
+        const InvoiceDataset d = longRows({"QTY", "Item", "sku"}, 3);
+        doc = prepareBestSelling(std::make_shared<MemoryDataset>(d.fields, d.rows));
+    } else if (which == "payment method") {
+        const InvoiceDataset d = longRows({"payment_method", "NumOrders", "TotalRevenue", "AvgOrderValue",
+                                           "TotalLineItemsSold", "NumCustomers", "TotalQuantitySold"},
+                                          3);
+        doc = preparePaymentMethods(std::make_shared<MemoryDataset>(d.fields, d.rows));
+    } else if (which.startsWith("monthly")) {
+        MonthlySalesReport monthly;
+        const int years = which.section(' ', 1, 1).toInt();
+        doc = monthly.prepare(monthlyRows(years), "%2.2n");
+        // Up to three years fit across A4; more turn it (and then narrow the columns, checked below with
+        // every box on its page). The design itself stays portrait.
+        QVERIFY(!doc.pages.isEmpty());
+        QCOMPARE(doc.pages[0].size.width(), years > 3 ? 297.0 : 210.0);
+        QVERIFY(!monthly.design().pages[0].landscape);
+    } else {
+        const Report layout =
+            which == "built-in receipt"
+                ? builtInReceipt()
+                : Report::load(QStringLiteral(QUILLERBY_SOURCE_DIR "/resources/reports/") + which);
+        doc = prepareInvoice(layout, longRows(fieldsNamed(layout, "order head"), 1),
+                             longRows(fieldsNamed(layout, "prod details") << "order_id", 3));
+    }
+    QVERIFY(!doc.pages.isEmpty());
+    QStringList faults;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        const PreparedPage& page = doc.pages[p];
+        for (const PreparedItem& item : page.items) {
+            const QRectF extent = item.kind == PreparedItem::Kind::Line
+                                      ? QRectF(item.line.p1(), item.line.p2()).normalized()
+                                      : item.rect;
+            if (extent.right() > page.size.width() + 0.01 || extent.bottom() > page.size.height() + 0.01)
+                faults << QStringLiteral("page %1: %2 lies off the page").arg(p + 1).arg(item.name);
+            if (item.kind != PreparedItem::Kind::Text || item.text.trimmed().isEmpty())
+                continue;
+            const QSizeF need =
+                measureText(item.text, item.style, item.style.wordWrap ? item.rect.width() : 0);
+            if (need.width() > item.rect.width() + 0.05 || need.height() > item.rect.height() + 0.05)
+                faults << QStringLiteral("page %1: %2 \"%3\" needs %4 x %5 mm in %6 x %7 at %8 pt")
+                              .arg(p + 1)
+                              .arg(item.name, item.text)
+                              .arg(need.width(), 0, 'f', 1)
+                              .arg(need.height(), 0, 'f', 1)
+                              .arg(item.rect.width(), 0, 'f', 1)
+                              .arg(item.rect.height(), 0, 'f', 1)
+                              .arg(item.style.fontSize);
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestReportLayout::runtimeBandsInPixels() {
