@@ -616,7 +616,8 @@ void TestReportLayout::shippedDesignsFitRealisticTexts() {
     QStringList faults;
     for (int p = 0; p < doc.pages.size(); ++p) {
         const PreparedPage& page = doc.pages[p];
-        for (const PreparedItem& item : page.items) {
+        for (qsizetype k = 0; k < page.items.size(); ++k) {
+            const PreparedItem& item = page.items[k];
             const QRectF extent = item.kind == PreparedItem::Kind::Line
                                       ? QRectF(item.line.p1(), item.line.p2()).normalized()
                                       : item.rect;
@@ -624,6 +625,15 @@ void TestReportLayout::shippedDesignsFitRealisticTexts() {
                 faults << QStringLiteral("page %1: %2 lies off the page").arg(p + 1).arg(item.name);
             if (item.kind != PreparedItem::Kind::Text || item.text.trimmed().isEmpty())
                 continue;
+            // No filled cell drawn later covers part of a filled cell (the later fill would hide text).
+            for (qsizetype later = k + 1; item.fill.isValid() && later < page.items.size(); ++later) {
+                const PreparedItem& other = page.items[later];
+                const QRectF common = item.rect.intersected(other.rect);
+                if (other.kind == PreparedItem::Kind::Text && other.fill.isValid() && common.width() > 0.1 &&
+                    common.height() > 0.1)
+                    faults
+                        << QStringLiteral("page %1: %2 lies under %3").arg(p + 1).arg(item.name, other.name);
+            }
             const QSizeF need =
                 measureText(item.text, item.style, item.style.wordWrap ? item.rect.width() : 0);
             if (need.width() > item.rect.width() + 0.05 || need.height() > item.rect.height() + 0.05)

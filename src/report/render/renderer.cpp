@@ -73,9 +73,17 @@ bool makeTextLayerPlain(const QString& path) {
         return false;
     const QByteArray written = file.readAll();
     const QByteArray plain = withPlainTextLayer(written);
-    if (plain.size() == written.size() && plain == written)
+    // The maps sit with the fonts at the end of the file: only what follows the first change is written.
+    const qsizetype common =
+        std::mismatch(written.begin(), written.begin() + std::min(written.size(), plain.size()),
+                      plain.begin())
+            .first -
+        written.begin();
+    if (common == written.size() && common == plain.size())
         return true;
-    return file.seek(0) && file.write(plain) == plain.size() && file.resize(plain.size());
+    return file.seek(common) &&
+           file.write(plain.constData() + common, plain.size() - common) == plain.size() - common &&
+           file.resize(plain.size());
 }
 
 QPageLayout layoutFor(const PreparedPage& page) {

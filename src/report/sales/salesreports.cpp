@@ -352,8 +352,10 @@ QList<Band> MonthlySalesReport::bands(const QStringList& columns, const QString&
     };
     const int n = int(columns.size());
     for (int i = 1; i < n; ++i) {
+        // The month column ends where the first year's column begins (85 px): a wider one would run under
+        // it, and its fill would hide the end of "NET SALES" and "September".
         const double left = i == 1 ? 5 : 100.0 * i - 115;
-        const double width = i == 1 ? 85 : 100;
+        const double width = i == 1 ? 80 : 100;
         QString caption;
         if (i == 1)
             caption = QStringLiteral("Month");
@@ -365,8 +367,9 @@ QList<Band> MonthlySalesReport::bands(const QStringList& columns, const QString&
         cell(md, false, {}, 0, left, width, 30, false, i == 1 ? QString() : numberFormat, HAlign::Left,
              field(ds, columns[i]), false);
         if (i == 1) {
-            cell(cf, true, kSkyBlue, 0, 5, 85, 30, true, {}, HAlign::Center, QStringLiteral("TOTALS"), true);
-            cell(cf, true, kSkyBlue, 30, 5, 85, 30, true, {}, HAlign::Center, QStringLiteral("NET SALES"),
+            cell(cf, true, kSkyBlue, 0, 5, width, 30, true, {}, HAlign::Center, QStringLiteral("TOTALS"),
+                 true);
+            cell(cf, true, kSkyBlue, 30, 5, width, 30, true, {}, HAlign::Center, QStringLiteral("NET SALES"),
                  true);
             continue;
         }
@@ -383,9 +386,9 @@ QList<Band> MonthlySalesReport::bands(const QStringList& columns, const QString&
 }
 
 double MonthlySalesReport::columnsWidthMm(int columnCount) {
-    // Column i >= 2 ends at 100 * i - 15 px; column 1 at 90 px.
+    // Column i >= 2 ends at 100 * i - 15 px; column 1 at 85 px.
     const int last = columnCount - 1;
-    return toMm(last >= 2 ? 100.0 * last - 15 : 90, Unit::Px);
+    return toMm(last >= 2 ? 100.0 * last - 15 : 85, Unit::Px);
 }
 
 Report MonthlySalesReport::fittedTo(const Report& design, int columnCount, double* scale) {
