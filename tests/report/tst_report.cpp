@@ -409,6 +409,9 @@ void TestTemplateFile::roundTripKeepsEveryProperty() {
     title.rightToLeft = true;
     title.wordWrap = false;
     title.autoSize = true;
+    title.clip = false;
+    title.shrinkToFit = true;
+    title.elide = true;
     title.frame = FrameLeft | FrameBottom;
     title.lineWidth = 2;
     title.lineColor = QColor(0, 0, 255, 128);
@@ -474,6 +477,11 @@ void TestTemplateFile::defaultsAreLeftOut() {
                             "  </band>\n"
                             " </page>\n"
                             "</report>\n"));
+    // A text written without the fitting options (as every file before them) clips and neither shrinks
+    // nor elides.
+    const ReportObject back = readTemplate(writeTemplate(r), "t.fr3").pages[0].bands[0].objects[0];
+    QVERIFY(back.clip && !back.shrinkToFit && !back.elide);
+    QVERIFY(back == r.pages[0].bands[0].objects[0]);
 }
 
 void TestTemplateFile::damagedFiles_data() {
@@ -503,6 +511,9 @@ void TestTemplateFile::damagedFiles_data() {
                                             "<report><page><band type=\"title\"><picture name=\"Logo\">"
                                             "iVBORw0KGgo=</picture></band></page></report>")
                                      << "line 1: picture \"Logo\" holds no PNG or JPEG image";
+    QTest::newRow("bad flag") << QByteArray("<report><page><band type=\"title\"><text shrink=\"yes\"/>"
+                                            "</band></page></report>")
+                              << "line 1: \"yes\" is not 0 or 1 (attribute \"shrink\")";
     QTest::newRow("bad colour") << QByteArray("<report><page><band type=\"title\"><text fill=\"red\"/>"
                                               "</band></page></report>")
                                 << "line 1: \"red\" is not a colour (attribute \"fill\")";

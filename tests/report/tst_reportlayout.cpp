@@ -3,8 +3,11 @@
 #include "core/common/error.h"
 #include "report/export/reportexport.h"
 #include "report/export/tableexport.h"
+#include "report/invoice/invoicereport.h"
 #include "report/layout/reportrunner.h"
 #include "report/render/renderer.h"
+#include "report/render/textbox.h"
+#include "report/sales/salesreports.h"
 #include "reportfixture.h"
 
 #include <QProcess>
@@ -62,9 +65,21 @@ private slots:
     void groupsWithTotals();
     void nestedGroupsRestartWithTheOuterGroup();
     void autoSizeStretchesTheBand();
+    void textStaysInItsBox_data();
+    void textStaysInItsBox();
+    void shrinkToFit_data();
+    void shrinkToFit();
+    void elisionAndLeftOutLinesInThePdf();
+    void emptyQrCodeGivesUpItsRoom_data();
+    void emptyQrCodeGivesUpItsRoom();
+    void outlineOfGroupsAndInvoices();
+    void shippedDesignsFitRealisticTexts_data();
+    void shippedDesignsFitRealisticTexts();
     void runtimeBandsInPixels();
     void preparedDocumentFile();
     void pdfKeepsArabicAndNumbersAsText();
+    void arabicIsFoundAsStoredInPrintedPages_data();
+    void arabicIsFoundAsStoredInPrintedPages();
     void xlsxWritesNumbersAsNumbers();
     void tableExportsKeepEveryFigure();
     void imagesAndHtml();
@@ -201,6 +216,442 @@ void TestReportLayout::autoSizeStretchesTheBand() {
     QCOMPARE(fit[0].rect.right(), 200.0);
 }
 
+namespace {
+
+// One text item in the box 20..50 x 20..26 mm of a 100 x 60 mm page.
+PreparedPage pageWithText(const QString& text, const TextStyle& style) {
+    PreparedItem item;
+    item.kind = PreparedItem::Kind::Text;
+    item.name = "T";
+    item.rect = QRectF(20, 20, 30, 6);
+    item.text = text;
+    item.style = style;
+    return PreparedPage{QSizeF(100, 60), {item}};
+}
+
+// Dark pixels of an image at 200 dpi inside and outside the rectangle (mm).
+QPair<int, int> inkInsideOutside(const QImage& image, const QRectF& boxMm) {
+    const double perMm = 200 / 25.4;
+    const QRectF box(boxMm.topLeft() * perMm, boxMm.size() * perMm);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                ++(box.adjusted(-1, -1, 1, 1).contains(QPointF(x + 0.5, y + 0.5)) ? inside : outside);
+    return {inside, outside};
+}
+
+} // namespace
+
+// A text that does not fit its box draws nothing outside it, whichever way it overflows; without clipping
+// it runs into its neighbours as before.
+void TestReportLayout::textStaysInItsBox_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<bool>("rtl");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<bool>("clip");
+    QTest::addColumn<bool>("elide");
+    QTest::addColumn<bool>("inkOutside");
+    const QString address = "Building 12, King Fahd Road, Al Olaya District, Riyadh 12211";
+    const QString arabic = QString::fromUtf8("مبنى ١٢ طريق الملك فهد حي العليا الرياض ١٢٢١١ المملكة");
+    QTest::newRow("one line, too wide")
+        << address << false << false << int(HAlign::Left) << true << false << false;
+    QTest::newRow("right aligned, too wide")
+        << address << false << false << int(HAlign::Right) << true << false << false;
+    QTest::newRow("Arabic, too wide")
+        << arabic << false << true << int(HAlign::Right) << true << false << false;
+    QTest::newRow("wrapped, too tall")
+        << address << true << false << int(HAlign::Left) << true << false << false;
+    QTest::newRow("wrapped Arabic, too tall")
+        << arabic << true << true << int(HAlign::Right) << true << false << false;
+    QTest::newRow("elided") << address << false << false << int(HAlign::Left) << true << true << false;
+    QTest::newRow("elided, wrapped") << address << true << false << int(HAlign::Left) << true << true
+                                     << false;
+    QTest::newRow("number, too wide")
+        << "9,999,999.99" << false << false << int(HAlign::Right) << true << false << false;
+    QTest::newRow("not clipped") << address << false << false << int(HAlign::Left) << false << false << true;
+    QTest::newRow("not clipped, wrapped")
+        << address << true << false << int(HAlign::Left) << false << false << true;
+}
+
+void TestReportLayout::textStaysInItsBox() {
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    QFETCH(bool, rtl);
+    QFETCH(int, align);
+    QFETCH(bool, clip);
+    QFETCH(bool, elide);
+    QFETCH(bool, inkOutside);
+    TextStyle style;
+    style.fontSize = text.startsWith('9') ? 24 : 10;
+    style.wordWrap = wrap;
+    style.rightToLeft = rtl;
+    style.hAlign = HAlign(align);
+    style.clip = clip;
+    style.elide = elide;
+    const PreparedPage page = pageWithText(text, style);
+    const auto [inside, outside] = inkInsideOutside(renderPage(page, 200), page.items[0].rect);
+    QVERIFY2(inside > 50, qPrintable(QString::number(inside)));
+    if (inkOutside)
+        QVERIFY2(outside > 50, qPrintable(QString::number(outside)));
+    else
+        QCOMPARE(outside, 0);
+}
+
+// Shrinking finds the largest size (in quarter points) at which the text fits; a text that fits keeps its
+// size, and no text gets smaller than the smallest size.
+void TestReportLayout::shrinkToFit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<double>("expected"); // 0: smaller than 10 pt and fitting
+    QTest::newRow("fits") << "NET SALES" << 40.0 << 6.0 << false << 10.0;
+    QTest::newRow("amount") << "9,999,999.99" << 15.0 << 6.0 << false << 0.0;
+    QTest::newRow("caption") << "Total customers" << 18.0 << 6.0 << false << 0.0;
+    QTest::newRow("address on two lines")
+        << "Building 12, King Fahd Road, Al Olaya District, Riyadh 12211" << 50.0 << 7.0 << true << 0.0;
+    QTest::newRow("e-mail") << "mohammed.alqahtani.orders@example-shop.com" << 45.0 << 6.0 << false << 0.0;
+    QTest::newRow("never below the least") << QString(300, 'W') << 10.0 << 3.0 << false << kMinFittedFontSize;
+}
+
+void TestReportLayout::shrinkToFit() {
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(bool, wrap);
+    QFETCH(double, expected);
+    ReportObject o = reporttest::text("T", text, 0, 0, width, height);
+    o.wordWrap = wrap;
+    o.shrinkToFit = true;
+    Report r;
+    r.pages = {page(210, 100, 10, {band(BandType::ReportTitle, 20, {o})})};
+    const PreparedItem item = ReportRunner().prepare(r).itemsNamed(0, "T").value(0);
+    const double size = item.style.fontSize;
+    if (expected > 0) {
+        QCOMPARE(size, expected);
+        return;
+    }
+    QVERIFY2(size < 10 && size >= kMinFittedFontSize, qPrintable(QString::number(size)));
+    QCOMPARE(std::fmod(size * 4, 1.0), 0.0);
+    TextStyle s = item.style;
+    const auto fits = [&](double points) {
+        s.fontSize = points;
+        const QSizeF need = measureText(text, s, wrap ? width : 0);
+        return need.width() <= width + 0.05 && need.height() <= height + 0.05;
+    };
+    QVERIFY2(fits(size), qPrintable(QString::number(size)));
+    QVERIFY2(!fits(size + 0.25), qPrintable(QString::number(size)));
+}
+
+// In the PDF's text: an elided text ends in "…", and lines that do not fit the box are not there at all.
+// ("first" also finds its "fi", which the font draws as one ligature glyph.)
+void TestReportLayout::elisionAndLeftOutLinesInThePdf() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    ReportObject elided =
+        reporttest::text("Elided", "Building 12, King Fahd Road, Al Olaya District", 0, 0, 30, 5);
+    elided.wordWrap = false;
+    elided.elide = true;
+    ReportObject lines = reporttest::text("Lines", "first\nsecond\nthird", 0, 10, 30, 9);
+    ReportObject wrapped =
+        reporttest::text("Wrapped", "alpha beta gamma delta epsilon zeta eta theta", 0, 25, 30, 9);
+    wrapped.elide = true;
+    Report r;
+    r.pages = {page(100, 60, 5, {band(BandType::ReportTitle, 40, {elided, lines, wrapped})})};
+    const QString path = m_dir.filePath("fit.pdf");
+    exportPdf(ReportRunner().prepare(r), path);
+    const QString pdf = runTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+    QVERIFY2(pdf.contains(QRegularExpression(QString::fromUtf8("Building 12, \\w*…"))), qPrintable(pdf));
+    QVERIFY2(!pdf.contains("District"), qPrintable(pdf));
+    QVERIFY2(pdf.contains("first") && pdf.contains("second") && !pdf.contains("third"), qPrintable(pdf));
+    QVERIFY2(pdf.contains("alpha") && pdf.contains(QString::fromUtf8("…")) && !pdf.contains("theta"),
+             qPrintable(pdf));
+}
+
+namespace {
+
+const QString kLongAddress = "Building 1234, King Abdulaziz Road, Al Olaya District, Riyadh"; // 60
+const QString kLongEmail = "mohammed.alqahtani.orders@example-shop.sa";                       // 40
+const QString kLongName = "Abdulrahman Al-Mutairi";
+const QString kLongCity = "Al Madinah Al Munawwarah";
+
+// A realistic value at its longest for a field of the invoice and list datasets.
+QVariant longValue(const QString& field) {
+    const QString f = field.toLower();
+    if (f.contains("address"))
+        return kLongAddress;
+    if (f.contains("email"))
+        return kLongEmail;
+    if (f.contains("first_name"))
+        return kLongName;
+    if (f.contains("last_name"))
+        return "Al-Qahtani";
+    if (f.contains("city") || f.contains("state"))
+        return kLongCity;
+    if (f == "order_id" || f == "id")
+        return 9999999;
+    if (f.contains("date") || f.contains("time"))
+        return "2024-12-31 23:59:59";
+    if (f == "mobile")
+        return "+966 55 123 4567";
+    if (f == "qty" || f.contains("num") || f.contains("quantity") || f.contains("lineitems"))
+        return 9999;
+    if (f.contains("total") || f.contains("tax") || f.contains("shipping") || f.contains("price") ||
+        f.contains("discount") || f.contains("amount") || f.contains("revenue") || f.contains("value") ||
+        f.contains("fee") || f == "cart_subtotal")
+        return "9999999.99";
+    if (f == "item_name" || f == "item")
+        return "Premium Medjool Dates Gift Box with Assorted Nuts and Dried Fruit, 1 kg";
+    if (f == "payment_method")
+        return "Cash on delivery";
+    if (f == "device")
+        return "Mobile";
+    if (f == "country")
+        return "SA";
+    if (f == "sku")
+        return "DATES-MEDJOOL-1KG";
+    if (f == "currency")
+        return "SAR";
+    if (f == "customer_note")
+        return "Please call before delivery; the building has no sign.";
+    return QString();
+}
+
+QStringList fieldsNamed(const Report& layout, const QString& dataset) {
+    QStringList fields;
+    const QRegularExpression ref(
+        QStringLiteral("\\[%1\\.\"([^\"]+)\"\\]").arg(QRegularExpression::escape(dataset)));
+    for (const Page& p : layout.pages)
+        for (const Band& b : p.bands)
+            for (const ReportObject& o : b.objects)
+                for (auto it = ref.globalMatch(o.text); it.hasNext();) {
+                    const QString f = it.next().captured(1);
+                    if (!fields.contains(f))
+                        fields << f;
+                }
+    return fields;
+}
+
+InvoiceDataset longRows(const QStringList& fields, int rows) {
+    InvoiceDataset d{fields, {}};
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        for (const QString& f : fields)
+            row << (f == "order_id" ? QVariant(9999999) : longValue(f));
+        d.rows << row;
+    }
+    return d;
+}
+
+// The monthly view's columns for `years` years: a year's total (and a month) at 9,999,999.99.
+std::shared_ptr<Dataset> monthlyRows(int years) {
+    QStringList fields{"month", "month_name"};
+    for (int y = 0; y < years; ++y)
+        fields << QString::number(2015 + y) << QStringLiteral("order_shipping_total_%1").arg(2015 + y);
+    QList<QVariantList> rows;
+    for (int m = 1; m <= 12; ++m) {
+        QVariantList row{m, QDate(2024, m, 1).toString("MMMM")};
+        for (int i = 2; i < fields.size(); ++i)
+            row << (m == 1 ? 9999999.99 : 0.0);
+        rows << row;
+    }
+    return std::make_shared<MemoryDataset>(fields, rows);
+}
+
+} // namespace
+
+// A QR code left out takes no room when nothing stands beside it: what lies below it moves up to where it
+// began and the band is shorter by as much. Beside another object, or with a code, nothing moves.
+void TestReportLayout::emptyQrCodeGivesUpItsRoom_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("textBeside");
+    QTest::addColumn<double>("belowTop"); // the text below the code, mm from the page's top
+    QTest::addColumn<double>("nextBandTop");
+    // Margins 10; the band: "Above" at 0..5, the code at 8..38, "Below" at 40..45; band height 50.
+    QTest::newRow("no code") << "" << false << 18.0 << 28.0;
+    QTest::newRow("a code") << "12345" << false << 50.0 << 60.0;
+    QTest::newRow("no code, a text beside") << "" << true << 50.0 << 60.0;
+}
+
+void TestReportLayout::emptyQrCodeGivesUpItsRoom() {
+    QFETCH(QString, content);
+    QFETCH(bool, textBeside);
+    QFETCH(double, belowTop);
+    QFETCH(double, nextBandTop);
+    ReportObject code;
+    code.kind = ReportObject::Kind::QrCode;
+    code.name = "Qr";
+    code.geometry = {20, 8, 30, 30, Unit::Mm};
+    code.text = content;
+    QList<ReportObject> objects{text("Above", "above", 0, 0), code, text("Below", "below", 0, 40)};
+    if (textBeside)
+        objects << text("Beside", "beside", 55, 20, 20, 5);
+    Report r;
+    r.pages = {page(
+        100, 200, 10,
+        {band(BandType::ReportTitle, 50, objects), band(BandType::Summary, 10, {text("Next", "next")})})};
+    const PreparedDocument doc = ReportRunner().prepare(r);
+    QCOMPARE(doc.itemsNamed(0, "Above")[0].rect.top(), 10.0);
+    QCOMPARE(doc.itemsNamed(0, "Below")[0].rect.top(), belowTop);
+    QCOMPARE(doc.itemsNamed(0, "Next")[0].rect.top(), nextBandTop);
+}
+
+// The outline: an entry for each group a group header starts (nested by level, on the page and at the
+// place the header is printed); an invoice is one entry, its order number; several invoices keep theirs on
+// their own pages; the prepared-report file keeps the outline, and a file written before it reads as it
+// did.
+void TestReportLayout::outlineOfGroupsAndInvoices() {
+    Report r;
+    r.pages = {page(100, 60, 5,
+                    {groupHeader("[d.city]", 6, {text("City", "[d.city]")}),
+                     groupHeader("[d.name]", 6, {text("Name", "[d.name]")}),
+                     dataBand("d", 20, {text("Row", "[d.n]")})})};
+    ReportRunner run;
+    run.addDataset("d", std::make_shared<MemoryDataset>(QStringList{"city", "name", "n"},
+                                                        QList<QVariantList>{{"Jeddah", "Ali", 1},
+                                                                            {"Jeddah", "Ali", 2},
+                                                                            {"Jeddah", "Sara", 3},
+                                                                            {"Riyadh", "Omar", 4}}));
+    const PreparedDocument doc = run.prepare(r);
+    QList<OutlineEntry> expected;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        for (const PreparedItem& i : doc.pages[p].items)
+            if (i.name == "City" || i.name == "Name")
+                expected.append({i.text, p, i.rect.top(), i.name == "City" ? 0 : 1});
+    }
+    QCOMPARE(expected.size(), 5);
+    QCOMPARE(doc.outline, expected);
+    QCOMPARE(doc.outline.last().page, 2); // Riyadh starts the third page
+
+    const QString path = m_dir.filePath("outline.qpd");
+    doc.save(path);
+    QCOMPARE(PreparedDocument::load(path).outline, expected);
+
+    // Invoices: the receipt's group on the order adds nothing; 2065 has two pages.
+    PreparedDocument invoices;
+    for (int order : {2064, 2065, 2066}) {
+        Report invoice;
+        invoice.pages = {page(77, 60, 5,
+                              {groupHeader(R"([prod details."order_id"])", 5),
+                               dataBand("prod details", order == 2065 ? 30 : 10, {text("Item", "x")})})};
+        const QList<QVariantList> items{{order}, {order}};
+        appendPages(invoices, prepareInvoice(invoice, {{"order_id"}, {{order}}}, {{"order_id"}, items}));
+    }
+    QCOMPARE(invoices.pages.size(), 4);
+    QCOMPARE(invoices.outline,
+             (QList<OutlineEntry>{{"2064", 0, 0, 0}, {"2065", 1, 0, 0}, {"2066", 3, 0, 0}}));
+
+    // A file of the first format (before the outline and the fitting flags).
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QDataStream s(&f);
+        s.setVersion(QDataStream::Qt_6_4);
+        s << quint32(0x51505244) << quint16(1) << quint32(1) << QSizeF(77, 100) << quint32(1);
+        s << qint8(0) << QString("Old") << QRectF(1, 2, 30, 5) << QLineF()
+          << QString("An old text, long enough to run on") << QVariant() << QString() << QString("Arial")
+          << 10.0 << false << false << QColor(Qt::black) << qint8(0) << qint8(0) << false << false
+          << qint32(0) << 1.0 << QColor(Qt::black) << QColor() << QByteArray() << true;
+    }
+    const PreparedDocument old = PreparedDocument::load(path);
+    QCOMPARE(old.pages.size(), 1);
+    QCOMPARE(old.pages[0].items[0].text, "An old text, long enough to run on");
+    QVERIFY(!old.pages[0].items[0].style.clip); // drawn as it was then
+    QVERIFY(old.outline.isEmpty());
+}
+
+// Every text of the shipped designs and the run-time reports fits its box at the longest realistic
+// values (a 60-character address, a 40-character e-mail, 9,999,999.99): nothing is cut off or elided, and
+// every box lies on its page.
+void TestReportLayout::shippedDesignsFitRealisticTexts_data() {
+    QTest::addColumn<QString>("which");
+    for (const char* w :
+         {"A4 Design.fr3", "Thermal paper size.fr3", "Packing slip.fr3", "built-in receipt", "customer list",
+          "best selling", "payment method", "monthly, 1 year", "monthly, 4 years", "monthly, 10 years"})
+        QTest::newRow(w) << w;
+}
+
+void TestReportLayout::shippedDesignsFitRealisticTexts() {
+    QFETCH(QString, which);
+    PreparedDocument doc;
+    if (which == "customer list") {
+        const QStringList fields{"id",
+                                 "billing_email",
+                                 "last_order_date",
+                                 "total_order_amount",
+                                 "billing_first_name",
+                                 "billing_address_1",
+                                 "mobile",
+                                 "City",
+                                 "Device",
+                                 "country"};
+        const InvoiceDataset d = longRows(fields, 3);
+        doc = prepareCustomerList(std::make_shared<MemoryDataset>(d.fields, d.rows));
+    } else if (which == "best selling") {
+        const InvoiceDataset d = longRows({"QTY", "Item", "sku"}, 3);
+        doc = prepareBestSelling(std::make_shared<MemoryDataset>(d.fields, d.rows));
+    } else if (which == "payment method") {
+        const InvoiceDataset d = longRows({"payment_method", "NumOrders", "TotalRevenue", "AvgOrderValue",
+                                           "TotalLineItemsSold", "NumCustomers", "TotalQuantitySold"},
+                                          3);
+        doc = preparePaymentMethods(std::make_shared<MemoryDataset>(d.fields, d.rows));
+    } else if (which.startsWith("monthly")) {
+        MonthlySalesReport monthly;
+        const int years = which.section(' ', 1, 1).toInt();
+        doc = monthly.prepare(monthlyRows(years), "%2.2n");
+        // Up to three years fit across A4; more turn it (and then narrow the columns, checked below with
+        // every box on its page). The design itself stays portrait.
+        QVERIFY(!doc.pages.isEmpty());
+        QCOMPARE(doc.pages[0].size.width(), years > 3 ? 297.0 : 210.0);
+        QVERIFY(!monthly.design().pages[0].landscape);
+    } else {
+        const Report layout =
+            which == "built-in receipt"
+                ? builtInReceipt()
+                : Report::load(QStringLiteral(QUILLERBY_SOURCE_DIR "/resources/reports/") + which);
+        doc = prepareInvoice(layout, longRows(fieldsNamed(layout, "order head"), 1),
+                             longRows(fieldsNamed(layout, "prod details") << "order_id", 3));
+    }
+    QVERIFY(!doc.pages.isEmpty());
+    QStringList faults;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        const PreparedPage& page = doc.pages[p];
+        for (qsizetype k = 0; k < page.items.size(); ++k) {
+            const PreparedItem& item = page.items[k];
+            const QRectF extent = item.kind == PreparedItem::Kind::Line
+                                      ? QRectF(item.line.p1(), item.line.p2()).normalized()
+                                      : item.rect;
+            if (extent.right() > page.size.width() + 0.01 || extent.bottom() > page.size.height() + 0.01)
+                faults << QStringLiteral("page %1: %2 lies off the page").arg(p + 1).arg(item.name);
+            if (item.kind != PreparedItem::Kind::Text || item.text.trimmed().isEmpty())
+                continue;
+            // No filled cell drawn later covers part of a filled cell (the later fill would hide text).
+            for (qsizetype later = k + 1; item.fill.isValid() && later < page.items.size(); ++later) {
+                const PreparedItem& other = page.items[later];
+                const QRectF common = item.rect.intersected(other.rect);
+                if (other.kind == PreparedItem::Kind::Text && other.fill.isValid() && common.width() > 0.1 &&
+                    common.height() > 0.1)
+                    faults
+                        << QStringLiteral("page %1: %2 lies under %3").arg(p + 1).arg(item.name, other.name);
+            }
+            const QSizeF need =
+                measureText(item.text, item.style, item.style.wordWrap ? item.rect.width() : 0);
+            if (need.width() > item.rect.width() + 0.05 || need.height() > item.rect.height() + 0.05)
+                faults << QStringLiteral("page %1: %2 \"%3\" needs %4 x %5 mm in %6 x %7 at %8 pt")
+                              .arg(p + 1)
+                              .arg(item.name, item.text)
+                              .arg(need.width(), 0, 'f', 1)
+                              .arg(need.height(), 0, 'f', 1)
+                              .arg(item.rect.width(), 0, 'f', 1)
+                              .arg(item.rect.height(), 0, 'f', 1)
+                              .arg(item.style.fontSize);
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
 void TestReportLayout::runtimeBandsInPixels() {
     // As the monthly sales report does: bands built at run time in px, on a template read from a file.
     Report r;
@@ -307,7 +758,7 @@ Report invoiceTemplate() {
 std::shared_ptr<Dataset> invoiceItems() {
     return std::make_shared<MemoryDataset>(
         QStringList{"order_id", "item_name", "line_total"},
-        QList<QVariantList>{{1001, QString::fromUtf8("قلم حبر"), "1200"}, {1001, "Notebook", "34.5"}});
+        QList<QVariantList>{{1001, QString::fromUtf8("حلاوة قلم حبر"), "1200"}, {1001, "Notebook", "34.5"}});
 }
 
 } // namespace
@@ -322,11 +773,11 @@ void TestReportLayout::pdfKeepsArabicAndNumbersAsText() {
     exportPdf(doc, path, "Invoice 1001");
     QVERIFY(!QFile::exists(path + ".part"));
     const QString pdf = runTool("pdftotext", {"-enc", "UTF-8", path, "-"});
-    // Shaped Arabic comes back as presentation forms; compare in their canonical letters.
-    const QString text = pdf.normalized(QString::NormalizationForm_KC);
-    for (const char* expected : {"فاتورة", "ضريبية", "قلم", "حبر", "الضريبة", "Tax Invoice", "1,200.00",
-                                 "34.50", "1,234.50", "Notebook"})
-        QVERIFY2(text.contains(QString::fromUtf8(expected)),
+    // Shaped Arabic comes back as the letters that were written (a lam-alef ligature in "حلاوة" too), in
+    // reading order, with nothing normalised.
+    for (const char* expected : {"فاتورة ضريبية", "حلاوة قلم حبر", "الضريبة المضافة", "Tax Invoice",
+                                 "1,200.00", "34.50", "1,234.50", "Notebook"})
+        QVERIFY2(pdf.contains(QString::fromUtf8(expected)),
                  qPrintable(QStringLiteral("%1 missing in:\n%2").arg(QString::fromUtf8(expected), pdf)));
     const QString fonts = runTool("pdffonts", {path});
     // Every font is embedded: the "emb" column of pdffonts says yes.
@@ -339,6 +790,112 @@ void TestReportLayout::pdfKeepsArabicAndNumbersAsText() {
         ++embedded;
     }
     QVERIFY2(embedded >= 1, qPrintable(fonts));
+}
+
+namespace {
+
+const QString kArabicItem = QString::fromUtf8("تمر سكري");
+const QString kArabicName = QString::fromUtf8("علاء الدين");
+const QString kArabicCity = QString::fromUtf8("الرياض");
+
+// "order head" with every field `layout` names; the names and the city in Arabic.
+InvoiceDataset arabicHead(const Report& layout) {
+    QStringList fields;
+    const QRegularExpression ref(QStringLiteral("\\[order head\\.\"([^\"]+)\"\\]"));
+    for (const Page& p : layout.pages)
+        for (const Band& b : p.bands)
+            for (const ReportObject& o : b.objects)
+                for (auto it = ref.globalMatch(o.text); it.hasNext();) {
+                    const QString f = it.next().captured(1);
+                    if (!fields.contains(f))
+                        fields << f;
+                }
+    QVariantList row;
+    for (const QString& f : fields) {
+        if (f.contains(QLatin1String("first_name")))
+            row << kArabicName;
+        else if (f.contains(QLatin1String("_city")))
+            row << kArabicCity;
+        else if (f == QLatin1String("order_id"))
+            row << 2064;
+        else if (f.contains(QLatin1String("total")) || f.contains(QLatin1String("tax")) ||
+                 f.contains(QLatin1String("shipping")) || f.contains(QLatin1String("fee")))
+            row << QStringLiteral("10.00");
+        else
+            row << QString();
+    }
+    return {fields, {row}};
+}
+
+InvoiceDataset arabicItems() {
+    return {{"order_id", "qty", "price", "line_total", "total_tax", "sku", "item_name", "vat_ratio"},
+            {{2064, 2, "12.50", "25.00", "1.25", "DATE-1", kArabicItem, "0.05"}}};
+}
+
+} // namespace
+
+// A PDF viewer's search finds an item, a customer and the title as they are stored: pdftotext, with
+// nothing normalised, gives them back in every printed page that shows them.
+void TestReportLayout::arabicIsFoundAsStoredInPrintedPages_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QStringList>("expected");
+    const QString title = QString::fromUtf8("فاتورة ضريبية");
+    QTest::newRow("A4 invoice") << "A4 Design.fr3"
+                                << QStringList{title, kArabicItem, kArabicName, kArabicCity};
+    QTest::newRow("thermal template")
+        << "Thermal paper size.fr3" << QStringList{title, kArabicItem, kArabicName, kArabicCity};
+    QTest::newRow("built-in receipt") << "" << QStringList{title, kArabicItem, kArabicName, kArabicCity};
+    QTest::newRow("customer list") << "customers" << QStringList{kArabicName, kArabicCity};
+}
+
+void TestReportLayout::arabicIsFoundAsStoredInPrintedPages() {
+    QFETCH(QString, which);
+    QFETCH(QStringList, expected);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    PreparedDocument doc;
+    if (which == QLatin1String("customers")) {
+        const QStringList fields{"id",
+                                 "billing_email",
+                                 "last_order_date",
+                                 "total_order_amount",
+                                 "billing_first_name",
+                                 "billing_address_1",
+                                 "mobile",
+                                 "City",
+                                 "Device",
+                                 "country"};
+        doc = prepareCustomerList(std::make_shared<MemoryDataset>(
+            fields, QList<QVariantList>{{1, "a@b.sa", "2024-03-05", "150.5", kArabicName,
+                                         QString::fromUtf8("شارع الملك فهد"), "0500000000", kArabicCity,
+                                         "Mobile", "SA"}}));
+    } else {
+        const Report layout =
+            which.isEmpty()
+                ? builtInReceipt()
+                : Report::load(QStringLiteral(QUILLERBY_SOURCE_DIR "/resources/reports/") + which);
+        doc = prepareInvoice(layout, arabicHead(layout), arabicItems());
+    }
+    const QString path = m_dir.filePath("arabic.pdf");
+    exportPdf(doc, path);
+    const QString pdf = runTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+    for (const QString& text : expected)
+        QVERIFY2(pdf.contains(text), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(text, pdf)));
+    // The rewritten file stays whole: every cross-reference entry points at its object.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const qsizetype xref =
+        bytes.mid(bytes.lastIndexOf("startxref") + 9).trimmed().split('\n')[0].toLongLong();
+    QCOMPARE(bytes.mid(xref, 7), QByteArray("xref\n0 "));
+    const qsizetype table = bytes.indexOf('\n', xref + 5) + 1;
+    const int count = bytes.mid(xref + 7, table - xref - 8).toInt();
+    QVERIFY(count > 5);
+    for (int i = 1; i < count; ++i) {
+        const qsizetype offset = bytes.mid(table + i * 20, 10).toLongLong();
+        QVERIFY2(bytes.mid(offset).startsWith(QByteArray::number(i) + " 0 obj"),
+                 qPrintable(QString::number(i)));
+    }
 }
 
 void TestReportLayout::xlsxWritesNumbersAsNumbers() {

@@ -338,6 +338,12 @@ void TestDesigner::propertyEdits_data() {
                                    << "1" << false << R"(rtl="1")";
     QTest::newRow("auto-size") << "propAutoSize"
                                << "1" << false << R"(autoSize="1")";
+    QTest::newRow("no clipping") << "propClip"
+                                 << "0" << false << R"(clip="0")";
+    QTest::newRow("shrink to fit") << "propShrink"
+                                   << "1" << false << R"(shrink="1")";
+    QTest::newRow("ellipsis") << "propElide"
+                              << "1" << false << R"(elide="1")";
     QTest::newRow("no word wrap") << "propWrap"
                                   << "0" << false << R"(wrap="0")";
     QTest::newRow("literal text") << "propExpressions"

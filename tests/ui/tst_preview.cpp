@@ -1,6 +1,7 @@
 // The preview window on prepared documents: navigation, zoom, find, printing, export and pages that
 // arrive while the report is still being laid out.
 #include "common/error.h"
+#include "report/invoice/invoicereport.h"
 #include "report/layout/reportrunner.h"
 #include "report/model/dataset.h"
 #include "report/render/renderer.h"
@@ -8,6 +9,7 @@
 #include "reports/previewwindow.h"
 #include "support/scriptedprompter.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace quillerby;
@@ -367,6 +370,150 @@ private slots:
         closing->prepare(r, runner);
         QTRY_VERIFY(closing->pageCount() > 0);
         closing.reset();
+    }
+
+    // The outline lists the document's entries (an invoice per order number, nested groups of a report),
+    // or the pages when it has none; choosing an entry shows its page.
+    void outline() {
+        using namespace reporttest;
+        // Three invoices in one document: the middle one takes two pages.
+        report::PreparedDocument invoices;
+        for (int order : {2064, 2065, 2066}) {
+            report::Report r;
+            r.pages = {
+                page(77, 100, 5, {dataBand("prod details", order == 2065 ? 60 : 10, {text("Item", "x")})})};
+            QList<QVariantList> items{{order}, {order}};
+            report::appendPages(invoices,
+                                report::prepareInvoice(r, {{"order_id"}, {{order}}}, {{"order_id"}, items}));
+        }
+        QCOMPARE(invoices.pages.size(), 4);
+        ScriptedPrompter prompter;
+        auto preview = show(std::make_unique<PreviewWindow>(invoices, prompter));
+        QTreeWidget* tree = preview->outlineView();
+        QCOMPARE(tree->objectName(), QStringLiteral("OutlineView"));
+        QVERIFY(tree->isVisible());
+        QCOMPARE(tree->topLevelItemCount(), 3);
+        QStringList texts;
+        for (int i = 0; i < 3; ++i)
+            texts << tree->topLevelItem(i)->text(0);
+        QCOMPARE(texts, (QStringList{"2064", "2065", "2066"}));
+        const auto choose = [&](QTreeWidgetItem* item) {
+            const QRect r = tree->visualItemRect(item);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+        };
+        choose(tree->topLevelItem(2));
+        QCOMPARE(preview->currentPage(), 3);
+        choose(tree->topLevelItem(1));
+        QCOMPARE(preview->currentPage(), 1);
+
+        // A report with nested groups: an entry per group, inner ones under their outer group.
+        report::Report grouped;
+        grouped.pages = {page(100, 60, 5,
+                              {groupHeader("[d.city]", 6, {text("City", "[d.city]")}),
+                               groupHeader("[d.name]", 6, {text("Name", "[d.name]")}),
+                               dataBand("d", 20, {text("Row", "[d.n]")})})};
+        report::ReportRunner runner;
+        runner.addDataset(
+            "d", std::make_shared<report::MemoryDataset>(QStringList{"city", "name", "n"},
+                                                         QList<QVariantList>{{"Jeddah", "Ali", 1},
+                                                                             {"Jeddah", "Ali", 2},
+                                                                             {"Jeddah", "Sara", 3},
+                                                                             {"Riyadh", "Omar", 4}}));
+        preview->prepare(grouped, runner);
+        QSignalSpy finished(preview.get(), &PreviewWindow::layoutFinished);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Jeddah"));
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
+        QCOMPARE(tree->topLevelItem(0)->child(1)->text(0), QStringLiteral("Sara"));
+        QCOMPARE(tree->topLevelItem(1)->child(0)->text(0), QStringLiteral("Omar"));
+        const int omarPage = preview->document().outline.last().page;
+        QVERIFY(omarPage > 0);
+        choose(tree->topLevelItem(1)->child(0));
+        QCOMPARE(preview->currentPage(), omarPage);
+        QVERIFY(!preview->document().itemsNamed(omarPage, "Name").isEmpty());
+        QCOMPARE(preview->document().itemsNamed(omarPage, "Name").first().text, QStringLiteral("Omar"));
+
+        // Without an outline: one entry per page.
+        auto plain = show(std::make_unique<PreviewWindow>(threePages(), prompter));
+        QCOMPARE(plain->outlineView()->topLevelItemCount(), 3);
+        QCOMPARE(plain->outlineView()->topLevelItem(2)->text(0), QStringLiteral("Page 3"));
+    }
+
+    // A text on the prepared page is chosen with a click and changed with a double click before printing;
+    // what is printed and saved is the changed text, and the document it came from is as it was.
+    void editingAText() {
+        ScriptedPrompter prompter;
+        const report::PreparedDocument original = threePages();
+        auto preview = show(std::make_unique<PreviewWindow>(original, prompter));
+        preview->setZoom(1);
+        QString asked;
+        preview->setDialogs({{}, {}, [&](QString& text, QWidget*) {
+                                 asked = text;
+                                 text = QStringLiteral("Page one, checked");
+                                 return true;
+                             }});
+        auto* canvas = child<QWidget>(preview.get(), "PageCanvas");
+        const double perMm = 96 / 25.4;
+        // Nothing there: nothing chosen, nothing asked.
+        QTest::mouseDClick(canvas, Qt::LeftButton, {}, QPoint(int(70 * perMm), int(150 * perMm)));
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(preview->currentHit(), qMakePair(-1, -1));
+        QVERIFY(!child<QToolButton>(preview.get(), "EditTextButton")->isEnabled());
+        QTest::mouseDClick(canvas, Qt::LeftButton, {}, QPoint(int(20 * perMm), int(8 * perMm)));
+        QCOMPARE(asked, QStringLiteral("Page 1"));
+        QCOMPARE(preview->currentHit(), qMakePair(0, 0));
+        QCOMPARE(preview->document().pages[0].items[0].text, QStringLiteral("Page one, checked"));
+        QCOMPARE(preview->document().pages[1].items[0].text, QStringLiteral("Page 2"));
+        QCOMPARE(original.pages[0].items[0].text, QStringLiteral("Page 1"));
+        QVERIFY(preview->find(QStringLiteral("checked")));
+
+        // Cancelled: nothing changes.
+        preview->setDialogs({{}, {}, [](QString& text, QWidget*) {
+                                 text = QStringLiteral("not this");
+                                 return false;
+                             }});
+        QVERIFY(!preview->editSelected());
+        QCOMPARE(preview->document().pages[0].items[0].text, QStringLiteral("Page one, checked"));
+
+        // The printed page carries the change.
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QString pdf = m_dir.filePath(QStringLiteral("edited.pdf"));
+        prompter.fileNames.enqueue(pdf);
+        preview->exportToPdf();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("Page one, checked")) &&
+                     !text.contains(QStringLiteral("Page 1\n")),
+                 qPrintable(text));
+    }
+
+    // Copy puts the chosen text, or the page as an image, on the clipboard.
+    void copying() {
+        ScriptedPrompter prompter;
+        auto preview = show(std::make_unique<PreviewWindow>(threePages(), prompter));
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        auto* copyText = child<QAction>(preview.get(), "CopyTextAction");
+        QVERIFY(!copyText->isEnabled());
+        QVERIFY(!preview->copySelected());
+        preview->setCurrentPage(2);
+        QVERIFY(preview->selectAt(QPointF(30, 272)));
+        QVERIFY(copyText->isEnabled());
+        copyText->trigger();
+        QCOMPARE(clipboard->text(), QStringLiteral("alpha and omega"));
+
+        child<QAction>(preview.get(), "CopyPageAction")->trigger();
+        const QImage image = clipboard->image();
+        QCOMPARE(image.size(), report::renderPage(threePages().pages[2], 150).size());
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
+                 report::renderPage(threePages().pages[2], 150).convertToFormat(QImage::Format_RGB32));
+        // Ctrl+C: the chosen text.
+        QTest::keyClick(preview.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("alpha and omega"));
     }
 };
 

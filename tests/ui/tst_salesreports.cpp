@@ -99,9 +99,10 @@ private slots:
         for (const auto& item : ch)
             chTexts << item.text;
         QCOMPARE(chTexts, headers);
-        // Column i sits at 5 px (i = 1, 85 wide), then at 100 i - 115 px, 100 wide; the page margin is 10 mm.
+        // Column i sits at 5 px (i = 1, 80 wide: it ends where column 2 begins, so that no neighbour covers
+        // its text), then at 100 i - 115 px, 100 wide; the page margin is 10 mm.
         for (int i = 1; i <= ch.size(); ++i) {
-            const double left = i == 1 ? 5 : 100.0 * i - 115, width = i == 1 ? 85 : 100;
+            const double left = i == 1 ? 5 : 100.0 * i - 115, width = i == 1 ? 80 : 100;
             QVERIFY2(qAbs(ch[i - 1].rect.left() - (10 + left * kPxToMm)) < 0.01, qPrintable(ch[i - 1].text));
             QVERIFY2(qAbs(ch[i - 1].rect.width() - width * kPxToMm) < 0.01, qPrintable(ch[i - 1].text));
             QCOMPARE(ch[i - 1].fill, QColor(192, 220, 192));

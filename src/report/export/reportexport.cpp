@@ -48,6 +48,10 @@ QString textBox(const PreparedItem& item) {
         style += QStringLiteral("direction:rtl;");
     if (!s.wordWrap)
         style += QStringLiteral("white-space:pre;");
+    if (!s.clip)
+        style += QStringLiteral("overflow:visible;");
+    else if (s.elide && !s.wordWrap)
+        style += QStringLiteral("text-overflow:ellipsis;");
     if (s.vAlign != VAlign::Top)
         style += QStringLiteral("display:flex;flex-direction:column;justify-content:%1;")
                      .arg(s.vAlign == VAlign::Center ? QStringLiteral("center") : QStringLiteral("flex-end"));

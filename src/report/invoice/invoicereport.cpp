@@ -33,6 +33,8 @@ ReportObject text(const QString& name, double x, double y, double w, double h, c
 ReportObject amount(const QString& name, double x, double y, double w, double h, const QString& content) {
     ReportObject o = text(name, x, y, w, h, content, HAlign::Right);
     o.numberFormat = QStringLiteral("%2.2n");
+    o.wordWrap = false;
+    o.shrinkToFit = true; // 9,999,999.99 stays whole in its column
     return o;
 }
 
@@ -154,8 +156,11 @@ Report builtInReceipt() {
                                   fields[i].first, HAlign::Left, 8, true);
         label.wordWrap = false;
         header.objects << label;
-        header.objects << text(QStringLiteral("HeadValue%1").arg(i + 1), labelWidth, i * 5,
-                               kWidth - labelWidth, 5, fields[i].second);
+        ReportObject value = text(QStringLiteral("HeadValue%1").arg(i + 1), labelWidth, i * 5,
+                                  kWidth - labelWidth, 5, fields[i].second);
+        value.shrinkToFit = true;
+        value.elide = true;
+        header.objects << value;
     }
     page.bands << header;
 
@@ -179,7 +184,10 @@ Report builtInReceipt() {
     ReportObject name = text(QStringLiteral("ItemName"), cx[0], 0, cw[0], 5, item("item_name"));
     name.autoSize = true;
     data.objects << name;
-    data.objects << text(QStringLiteral("ItemQty"), cx[1], 0, cw[1], 5, item("qty"), HAlign::Right);
+    ReportObject qty = text(QStringLiteral("ItemQty"), cx[1], 0, cw[1], 5, item("qty"), HAlign::Right);
+    qty.wordWrap = false;
+    qty.shrinkToFit = true;
+    data.objects << qty;
     data.objects << amount(QStringLiteral("ItemPrice"), cx[2], 0, cw[2], 5, item("price"));
     data.objects << amount(QStringLiteral("ItemTotal"), cx[3], 0, cw[3], 5, item("line_total"));
     page.bands << data;
@@ -234,11 +242,22 @@ PreparedDocument prepareInvoice(const Report& report, const InvoiceDataset& head
     runner.addDataset(QStringLiteral("order head"), std::make_shared<MemoryDataset>(head.fields, head.rows));
     runner.addDataset(QStringLiteral("prod details"),
                       std::make_shared<MemoryDataset>(items.fields, items.rows));
-    return runner.prepare(report);
+    PreparedDocument doc = runner.prepare(report);
+    // The outline names the invoice by its order number; the groups inside it add nothing.
+    const qsizetype orderField = head.fields.indexOf(QStringLiteral("order_id"));
+    doc.outline.clear();
+    if (!doc.pages.isEmpty() && orderField >= 0 && !head.rows.isEmpty())
+        doc.outline.append({head.rows.first().value(orderField).toString(), 0, 0, 0});
+    return doc;
 }
 
 void appendPages(PreparedDocument& into, const PreparedDocument& more) {
+    const int offset = int(into.pages.size());
     into.pages << more.pages;
+    for (OutlineEntry e : more.outline) {
+        e.page += offset;
+        into.outline << e;
+    }
 }
 
 } // namespace quillerby::report

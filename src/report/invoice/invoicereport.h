@@ -30,12 +30,13 @@ Report builtInReceipt();
 // file). Does not raise.
 Report invoiceTemplate(const QString& path);
 
-// One order's invoice: `report` laid out with "order head" and "prod details". Raises Error (a template
+// One order's invoice: `report` laid out with "order head" and "prod details"; its outline is one entry, the
+// order number (`order_id` of "order head"), at the top of its first page. Raises Error (a template
 // that names unknown fields, a value that is not a number). Needs a QGuiApplication; GUI thread.
 PreparedDocument prepareInvoice(const Report& report, const InvoiceDataset& head,
                                 const InvoiceDataset& items);
 
-// Appends the pages of `more` after those of `into` (several invoices in one document).
+// Appends the pages of `more` after those of `into` (several invoices in one document), and its outline.
 void appendPages(PreparedDocument& into, const PreparedDocument& more);
 
 } // namespace quillerby::report

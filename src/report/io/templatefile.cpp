@@ -267,10 +267,10 @@ private:
         o.kind = ReportObject::Kind(kind);
         switch (o.kind) {
         case ReportObject::Kind::Text:
-            checkAttributes({"name",        "x",      "y",         "w",         "h",        "unit",
-                             "expressions", "font",   "size",      "bold",      "italic",   "color",
-                             "align",       "valign", "rtl",       "wrap",      "autoSize", "format",
-                             "decimal",     "frame",  "lineWidth", "lineColor", "fill"});
+            checkAttributes({"name",      "x",    "y",        "w",      "h",       "unit",  "expressions",
+                             "font",      "size", "bold",     "italic", "color",   "align", "valign",
+                             "rtl",       "wrap", "autoSize", "format", "decimal", "frame", "lineWidth",
+                             "lineColor", "fill", "clip",     "shrink", "elide"});
             break;
         case ReportObject::Kind::Picture:
             checkAttributes({"name", "x", "y", "w", "h", "unit", "keepAspect"});
@@ -322,6 +322,9 @@ private:
         o.rightToLeft = boolAttr("rtl", false);
         o.wordWrap = boolAttr("wrap", o.wordWrap);
         o.autoSize = boolAttr("autoSize", false);
+        o.clip = boolAttr("clip", o.clip);
+        o.shrinkToFit = boolAttr("shrink", o.shrinkToFit);
+        o.elide = boolAttr("elide", o.elide);
         o.numberFormat = attribute("format").value_or(QString());
         if (const auto d = attribute("decimal")) {
             if (d->size() != 1)
@@ -430,6 +433,12 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o) {
             w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("0"));
         if (o.autoSize)
             w.writeAttribute(QStringLiteral("autoSize"), QStringLiteral("1"));
+        if (o.clip != d.clip)
+            w.writeAttribute(QStringLiteral("clip"), QStringLiteral("0"));
+        if (o.shrinkToFit != d.shrinkToFit)
+            w.writeAttribute(QStringLiteral("shrink"), QStringLiteral("1"));
+        if (o.elide != d.elide)
+            w.writeAttribute(QStringLiteral("elide"), QStringLiteral("1"));
         if (!o.numberFormat.isEmpty())
             w.writeAttribute(QStringLiteral("format"), o.numberFormat);
         if (o.decimalSeparator != d.decimalSeparator)

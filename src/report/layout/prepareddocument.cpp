@@ -12,38 +12,44 @@ namespace quillerby::report {
 namespace {
 
 const quint32 kMagic = 0x51505244; // "QPRD"
-const quint16 kVersion = 1;
+// Format 2 added the text flags (clip, shrink, elide) and the outline. A file of format 1 reads as it was
+// drawn then: its texts are not clipped.
+const quint16 kVersion = 2;
 
-QDataStream& operator<<(QDataStream& s, const TextStyle& t) {
-    return s << t.fontFamily << t.fontSize << t.bold << t.italic << t.color << qint8(t.hAlign)
-             << qint8(t.vAlign) << t.rightToLeft << t.wordWrap;
+void writeStyle(QDataStream& s, const TextStyle& t) {
+    s << t.fontFamily << t.fontSize << t.bold << t.italic << t.color << qint8(t.hAlign) << qint8(t.vAlign)
+      << t.rightToLeft << t.wordWrap << t.clip << t.shrinkToFit << t.elide;
 }
 
-QDataStream& operator>>(QDataStream& s, TextStyle& t) {
+void readStyle(QDataStream& s, TextStyle& t, quint16 version) {
     qint8 h = 0, v = 0;
     s >> t.fontFamily >> t.fontSize >> t.bold >> t.italic >> t.color >> h >> v >> t.rightToLeft >> t.wordWrap;
+    if (version >= 2)
+        s >> t.clip >> t.shrinkToFit >> t.elide;
+    else
+        t.clip = t.shrinkToFit = t.elide = false;
     if (h < 0 || h > 3 || v < 0 || v > 2)
         s.setStatus(QDataStream::ReadCorruptData);
     t.hAlign = HAlign(h);
     t.vAlign = VAlign(v);
-    return s;
 }
 
-QDataStream& operator<<(QDataStream& s, const PreparedItem& i) {
-    return s << qint8(i.kind) << i.name << i.rect << i.line << i.text << i.value << i.numberFormat << i.style
-             << qint32(i.frame) << i.lineWidth << i.lineColor << i.fill << i.imageData << i.keepAspect;
+void writeItem(QDataStream& s, const PreparedItem& i) {
+    s << qint8(i.kind) << i.name << i.rect << i.line << i.text << i.value << i.numberFormat;
+    writeStyle(s, i.style);
+    s << qint32(i.frame) << i.lineWidth << i.lineColor << i.fill << i.imageData << i.keepAspect;
 }
 
-QDataStream& operator>>(QDataStream& s, PreparedItem& i) {
+void readItem(QDataStream& s, PreparedItem& i, quint16 version) {
     qint8 kind = 0;
     qint32 frame = 0;
-    s >> kind >> i.name >> i.rect >> i.line >> i.text >> i.value >> i.numberFormat >> i.style >> frame >>
-        i.lineWidth >> i.lineColor >> i.fill >> i.imageData >> i.keepAspect;
+    s >> kind >> i.name >> i.rect >> i.line >> i.text >> i.value >> i.numberFormat;
+    readStyle(s, i.style, version);
+    s >> frame >> i.lineWidth >> i.lineColor >> i.fill >> i.imageData >> i.keepAspect;
     if (kind < 0 || kind > qint8(PreparedItem::Kind::QrCode))
         s.setStatus(QDataStream::ReadCorruptData);
     i.kind = PreparedItem::Kind(kind);
     i.frame = frame;
-    return s;
 }
 
 } // namespace
@@ -51,7 +57,7 @@ QDataStream& operator>>(QDataStream& s, PreparedItem& i) {
 bool TextStyle::operator==(const TextStyle& o) const {
     return fontFamily == o.fontFamily && fontSize == o.fontSize && bold == o.bold && italic == o.italic &&
            color == o.color && hAlign == o.hAlign && vAlign == o.vAlign && rightToLeft == o.rightToLeft &&
-           wordWrap == o.wordWrap;
+           wordWrap == o.wordWrap && clip == o.clip && shrinkToFit == o.shrinkToFit && elide == o.elide;
 }
 
 bool PreparedItem::operator==(const PreparedItem& o) const {
@@ -82,8 +88,11 @@ void PreparedDocument::save(const QString& path) const {
     for (const PreparedPage& p : pages) {
         s << p.size << quint32(p.items.size());
         for (const PreparedItem& i : p.items)
-            s << i;
+            writeItem(s, i);
     }
+    s << quint32(outline.size());
+    for (const OutlineEntry& e : outline)
+        s << e.text << qint32(e.page) << e.top << qint32(e.level);
     if (s.status() != QDataStream::Ok || !file.commit())
         throw Error(
             QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
@@ -104,7 +113,7 @@ PreparedDocument PreparedDocument::load(const QString& path) {
     s >> magic >> version;
     if (magic != kMagic)
         throw fail(QStringLiteral("not a prepared report"));
-    if (version != kVersion)
+    if (version < 1 || version > kVersion)
         throw fail(QStringLiteral("written by a newer version (format %1)").arg(version));
     s >> pageCount;
     PreparedDocument doc;
@@ -117,10 +126,26 @@ PreparedDocument PreparedDocument::load(const QString& path) {
             throw fail(QStringLiteral("the file is damaged"));
         for (quint32 i = 0; i < itemCount && s.status() == QDataStream::Ok; ++i) {
             PreparedItem item;
-            s >> item;
+            readItem(s, item, version);
             page.items << item;
         }
         doc.pages << page;
+    }
+    if (version >= 2 && s.status() == QDataStream::Ok) {
+        quint32 entries = 0;
+        s >> entries;
+        if (entries > quint64(file.size()))
+            throw fail(QStringLiteral("the file is damaged"));
+        for (quint32 i = 0; i < entries && s.status() == QDataStream::Ok; ++i) {
+            OutlineEntry e;
+            qint32 page = 0, level = 0;
+            s >> e.text >> page >> e.top >> level;
+            if (page < 0 || page >= doc.pages.size() || level < 0)
+                throw fail(QStringLiteral("the file is damaged"));
+            e.page = page;
+            e.level = level;
+            doc.outline << e;
+        }
     }
     if (s.status() != QDataStream::Ok || !s.atEnd())
         throw fail(QStringLiteral("the file is damaged"));

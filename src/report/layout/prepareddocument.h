@@ -24,6 +24,9 @@ struct TextStyle {
     VAlign vAlign = VAlign::Top;
     bool rightToLeft = false;
     bool wordWrap = true;
+    bool clip = true;         // see ReportObject
+    bool shrinkToFit = false; // `fontSize` is already the fitted size; kept so an edited text fits again
+    bool elide = false;
     bool operator==(const TextStyle& o) const;
 };
 
@@ -53,9 +56,23 @@ struct PreparedPage {
     bool operator==(const PreparedPage& o) const { return size == o.size && items == o.items; }
 };
 
+// An entry of a document's outline: where an invoice or a group of a report starts.
+struct OutlineEntry {
+    QString text;
+    int page = 0;   // 0-based
+    double top = 0; // mm from the page's top edge
+    int level = 0;  // 0 = outermost
+    bool operator==(const OutlineEntry& o) const {
+        return text == o.text && page == o.page && top == o.top && level == o.level;
+    }
+};
+
 // The laid-out report: what the renderers and exporters draw. A value type.
 struct PreparedDocument {
     QList<PreparedPage> pages;
+    // In page order. The report engine adds an entry for each group a group header starts (its
+    // condition's value, nested by group level); invoices add one per order (see prepareInvoice).
+    QList<OutlineEntry> outline;
 
     // All text items of page `pageIndex` (0-based) whose template object is called `name`.
     QList<PreparedItem> itemsNamed(int pageIndex, const QString& name) const;
@@ -63,7 +80,7 @@ struct PreparedDocument {
     void save(const QString& path) const;
     static PreparedDocument load(const QString& path);
 
-    bool operator==(const PreparedDocument& o) const { return pages == o.pages; }
+    bool operator==(const PreparedDocument& o) const { return pages == o.pages && outline == o.outline; }
 };
 
 } // namespace quillerby::report

@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
 
 #include <map>
@@ -425,11 +426,16 @@ private:
             switch (o.kind) {
             case ReportObject::Kind::Text: {
                 item.kind = PreparedItem::Kind::Text;
-                item.style = {o.fontFamily, o.fontSize, o.bold,        o.italic,  o.textColor,
-                              o.hAlign,     o.vAlign,   o.rightToLeft, o.wordWrap};
+                item.style = {o.fontFamily, o.fontSize,    o.bold,     o.italic, o.textColor,   o.hAlign,
+                              o.vAlign,     o.rightToLeft, o.wordWrap, o.clip,   o.shrinkToFit, o.elide};
                 item.frame = o.frame;
                 item.numberFormat = o.numberFormat;
                 evaluateText(o, item);
+                // A box of its own width always fits; a growing box fits in height.
+                if (o.shrinkToFit && g.width != 0)
+                    item.style.fontSize =
+                        fittedFontSize(item.text, item.style,
+                                       QSizeF(item.rect.width(), o.autoSize ? 0.0 : item.rect.height()));
                 if (g.width == 0 || o.autoSize) {
                     const QSizeF need =
                         measureText(item.text, item.style, g.width == 0 ? 0 : item.rect.width());
@@ -474,7 +480,49 @@ private:
             r.items << item;
             r.needsTotal << deferred;
         }
+        closeEmptyQrCodes(r);
         return r;
+    }
+
+    static QRectF extent(const PreparedItem& item) {
+        return item.kind == PreparedItem::Kind::Line ? QRectF(item.line.p1(), item.line.p2()).normalized()
+                                                     : item.rect;
+    }
+
+    // A QR code left out (an empty content) gives up its height when nothing else of its band stands
+    // beside it: what lies below moves up to where the code began, and the band gets shorter by as much.
+    static void closeEmptyQrCodes(RenderedBand& r) {
+        for (int q = 0; q < r.items.size(); ++q) {
+            const PreparedItem& code = r.items[q];
+            if (code.kind != PreparedItem::Kind::QrCode || !code.imageData.isEmpty() || r.needsTotal[q])
+                continue;
+            const double top = code.rect.top(), bottom = code.rect.bottom();
+            double next = r.height;
+            bool beside = false;
+            for (int i = 0; i < r.items.size() && !beside; ++i) {
+                if (i == q)
+                    continue;
+                const QRectF e = extent(r.items[i]);
+                if (e.top() >= bottom - 1e-9)
+                    next = std::min(next, e.top());
+                else
+                    beside = e.bottom() > top + 1e-9;
+            }
+            const double shift = next - top;
+            if (beside || shift <= 0)
+                continue;
+            for (int i = 0; i < r.items.size(); ++i) {
+                PreparedItem& item = r.items[i];
+                if (i == q || extent(item).top() < bottom - 1e-9)
+                    continue;
+                if (item.kind == PreparedItem::Kind::Line)
+                    item.line.translate(0, -shift);
+                else
+                    item.rect.translate(0, -shift);
+            }
+            r.items[q].rect.setHeight(0);
+            r.height = std::max(0.0, r.height - shift);
+        }
     }
 
     void place(const RenderedBand& band) {
@@ -552,13 +600,16 @@ private:
         m_bodyEmpty = true;
     }
 
-    // A band that does not fit goes to a new page, unless the page has nothing else yet.
-    void printBody(const Band& band) {
+    // A band that does not fit goes to a new page, unless the page has nothing else yet. With an
+    // `outline` text, an outline entry at `level` points to where the band is placed.
+    void printBody(const Band& band, const QString* outline = nullptr, int level = 0) {
         RenderedBand r = render(band, contentWidth());
         if (m_y + r.height > m_bottom + 1e-9 && !m_bodyEmpty) {
             startPage(false);
             r = render(band, contentWidth());
         }
+        if (outline)
+            m_doc.outline.append({*outline, int(m_doc.pages.size()) - 1, m_y, level});
         place(r);
         m_bodyEmpty = false;
     }
@@ -603,6 +654,7 @@ private:
         const int n = m_masterRows;
         // starts[r]: the outermost group level that begins at row r (levels when none does).
         std::vector<int> starts(n, levels);
+        std::vector<QList<QString>> groupValues(n);
         QList<QString> previous;
         for (int r = 0; r < n; ++r) {
             setRow(r);
@@ -621,6 +673,7 @@ private:
                     break;
                 }
             previous = values;
+            groupValues[r] = values;
         }
         // The row range of the group at each level that holds row r.
         std::vector<std::vector<int>> begins(levels, std::vector<int>(n)), ends(levels, std::vector<int>(n));
@@ -650,7 +703,7 @@ private:
             setRow(r);
             for (int k = starts[r]; k < levels; ++k) {
                 scopeTo(k, r);
-                printBody(*m_bands.groupHeaders[k]);
+                printBody(*m_bands.groupHeaders[k], &groupValues[r][k], k);
             }
             scopeTo(levels - 1, r);
             printBody(*m_bands.data);

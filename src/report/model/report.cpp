@@ -18,10 +18,10 @@ bool ReportObject::operator==(const ReportObject& o) const {
            expressions == o.expressions && fontFamily == o.fontFamily && fontSize == o.fontSize &&
            bold == o.bold && italic == o.italic && textColor == o.textColor && hAlign == o.hAlign &&
            vAlign == o.vAlign && rightToLeft == o.rightToLeft && wordWrap == o.wordWrap &&
-           autoSize == o.autoSize && numberFormat == o.numberFormat &&
-           decimalSeparator == o.decimalSeparator && frame == o.frame && lineWidth == o.lineWidth &&
-           lineColor == o.lineColor && fill == o.fill && imageData == o.imageData &&
-           keepAspect == o.keepAspect && qrLevel == o.qrLevel;
+           autoSize == o.autoSize && clip == o.clip && shrinkToFit == o.shrinkToFit && elide == o.elide &&
+           numberFormat == o.numberFormat && decimalSeparator == o.decimalSeparator && frame == o.frame &&
+           lineWidth == o.lineWidth && lineColor == o.lineColor && fill == o.fill &&
+           imageData == o.imageData && keepAspect == o.keepAspect && qrLevel == o.qrLevel;
 }
 
 bool Band::operator==(const Band& o) const {

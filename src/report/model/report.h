@@ -31,6 +31,9 @@ struct Geometry {
 };
 
 enum class HAlign { Left, Right, Center, Justify };
+
+// The smallest size, in points, to which a text that shrinks to fit its box gets.
+constexpr double kMinFittedFontSize = 4;
 enum class VAlign { Top, Center, Bottom };
 
 // Frame sides of a text box.
@@ -57,7 +60,13 @@ struct ReportObject {
     bool rightToLeft = false;
     bool wordWrap = true;
     bool autoSize = false; // the box (and its band) grows downwards to fit the text
-    QString numberFormat;  // e.g. "%2.2n", applied to every [..] part that yields a number
+    // What a text does that does not fit its box. `clip`: nothing is drawn outside the box (lines below its
+    // bottom are left out, a line wider than the box is cut at its edges). `shrinkToFit`: the font gets
+    // smaller, down to kMinFittedFontSize, until the text fits. `elide`: text cut off ends in "…".
+    bool clip = true;
+    bool shrinkToFit = false;
+    bool elide = false;
+    QString numberFormat; // e.g. "%2.2n", applied to every [..] part that yields a number
     QChar decimalSeparator = QLatin1Char('.');
 
     // Text and rectangle: frame lines and fill. Line: `lineWidth` and `lineColor` draw the line.

@@ -2,6 +2,7 @@
 
 #include "core/common/error.h"
 #include "report/qr/qrsymbol.h"
+#include "report/render/pdftextlayer.h"
 #include "report/render/textbox.h"
 
 #include <QDir>
@@ -64,6 +65,25 @@ void drawQrCode(QPainter& painter, const PreparedItem& item) {
     painter.setBrush(Qt::black);
     painter.drawPath(path);
     painter.restore();
+}
+
+bool makeTextLayerPlain(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray written = file.readAll();
+    const QByteArray plain = withPlainTextLayer(written);
+    // The maps sit with the fonts at the end of the file: only what follows the first change is written.
+    const qsizetype common =
+        std::mismatch(written.begin(), written.begin() + std::min(written.size(), plain.size()),
+                      plain.begin())
+            .first -
+        written.begin();
+    if (common == written.size() && common == plain.size())
+        return true;
+    return file.seek(common) &&
+           file.write(plain.constData() + common, plain.size() - common) == plain.size() - common &&
+           file.resize(plain.size());
 }
 
 QPageLayout layoutFor(const PreparedPage& page) {
@@ -173,6 +193,11 @@ void exportPdf(const PreparedDocument& doc, const QString& path, const QString& 
             QFile::remove(temporary);
             throw Error(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(path)));
         }
+    }
+    // Searching and copying in a viewer give the letters that were written, not shaped glyph forms.
+    if (!makeTextLayerPlain(temporary)) {
+        QFile::remove(temporary);
+        throw Error(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(path)));
     }
     QFile::remove(path);
     if (!QFileInfo::exists(temporary) || !QFile::rename(temporary, path)) {

@@ -1,5 +1,6 @@
 #include "report/render/textbox.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -60,6 +61,25 @@ double layoutLines(QTextLayout& layout, const TextStyle& style, double width) {
     return y;
 }
 
+// Lines count as fitting a box when they overrun it by less than this (text units, 1/720 inch).
+constexpr double kSlack = 0.5;
+
+double widestLine(const QTextLayout& layout, int lines) {
+    double widest = 0;
+    for (int i = 0; i < lines; ++i)
+        widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
+    return widest;
+}
+
+// The text of line `index` without the break that ends it.
+QString lineText(const QTextLayout& layout, int index) {
+    const QTextLine line = layout.lineAt(index);
+    QString text = layout.text().mid(line.textStart(), line.textLength());
+    while (!text.isEmpty() && text.back() == QChar::LineSeparator)
+        text.chop(1);
+    return text;
+}
+
 } // namespace
 
 QFont textFont(const TextStyle& style) {
@@ -81,23 +101,88 @@ QSizeF measureText(const QString& text, const TextStyle& style, double widthMm) 
     return {natural / kUnitsPerMm + 2 * kTextPaddingMm, height / kUnitsPerMm};
 }
 
+double fittedFontSize(const QString& text, const TextStyle& style, const QSizeF& boxMm) {
+    if (text.isEmpty() || boxMm.width() <= 0 || style.fontSize <= kMinFittedFontSize)
+        return style.fontSize;
+    const QString lines = withLineSeparators(text);
+    const double width = std::max(0.1, boxMm.width() - 2 * kTextPaddingMm) * kUnitsPerMm;
+    const double height = boxMm.height() > 0 ? boxMm.height() * kUnitsPerMm : 1e12;
+    const auto fits = [&](double size) {
+        TextStyle s = style;
+        s.fontSize = size;
+        QTextLayout layout(lines, textFont(s));
+        const double needed = layoutLines(layout, s, s.wordWrap ? width : 0);
+        return needed <= height + kSlack && widestLine(layout, layout.lineCount()) <= width + kSlack;
+    };
+    if (fits(style.fontSize))
+        return style.fontSize;
+    if (!fits(kMinFittedFontSize))
+        return kMinFittedFontSize;
+    // In quarter points: the largest size that fits.
+    int low = int(std::ceil(kMinFittedFontSize * 4)), high = int(std::floor(style.fontSize * 4));
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (fits(middle / 4.0) ? low : high) = middle;
+    }
+    return low / 4.0;
+}
+
 void drawText(QPainter& painter, const QString& text, const TextStyle& style, const QRectF& rectMm) {
     if (text.isEmpty())
         return;
-    QTextLayout layout(withLineSeparators(text), textFont(style));
+    const QFont font = textFont(style);
+    QTextLayout layout(withLineSeparators(text), font);
     const double width = std::max(0.1, rectMm.width() - 2 * kTextPaddingMm) * kUnitsPerMm;
-    const double height = layoutLines(layout, style, width);
+    double height = layoutLines(layout, style, width);
     const double boxHeight = rectMm.height() * kUnitsPerMm;
+    int shown = layout.lineCount();
+    bool wide = false;
+    if (style.clip || style.elide) {
+        // Lines below the box's bottom are left out rather than cut through; the first line always shows.
+        while (shown > 1 && layout.lineAt(shown - 1).rect().bottom() > boxHeight + kSlack)
+            --shown;
+        wide = widestLine(layout, shown) > width + kSlack;
+        if (style.elide && (wide || shown < layout.lineCount())) {
+            // Each line shown that is too wide, and the last one when lines were left out (with all that
+            // follows it), ends in "…".
+            const QFontMetricsF metrics(font);
+            QStringList kept;
+            for (int i = 0; i < shown; ++i) {
+                QString line = lineText(layout, i);
+                if (i == shown - 1 && shown < layout.lineCount()) {
+                    line = layout.text().mid(layout.lineAt(i).textStart());
+                    line.replace(QChar::LineSeparator, QLatin1Char(' '));
+                    line = line.trimmed() + QChar(0x2026);
+                }
+                if (metrics.horizontalAdvance(line) > width)
+                    line = metrics.elidedText(line, Qt::ElideRight, width);
+                kept << line;
+            }
+            layout.setText(kept.join(QChar::LineSeparator));
+            height = layoutLines(layout, style, width);
+            shown = std::min(shown, layout.lineCount());
+            wide = widestLine(layout, shown) > width + kSlack;
+        }
+        height = layout.lineAt(shown - 1).rect().bottom();
+    }
     double top = 0;
+    // Text taller than its box keeps its first line at the top when the box clips.
+    const double room = style.clip ? std::max(0.0, boxHeight - height) : boxHeight - height;
     if (style.vAlign == VAlign::Center)
-        top = (boxHeight - height) / 2;
+        top = room / 2;
     else if (style.vAlign == VAlign::Bottom)
-        top = boxHeight - height;
+        top = room;
     painter.save();
+    if (style.clip && wide)
+        painter.setClipRect(rectMm, Qt::IntersectClip);
     painter.translate(rectMm.left() + kTextPaddingMm, rectMm.top());
     painter.scale(1 / kUnitsPerMm, 1 / kUnitsPerMm);
     painter.setPen(style.color);
-    layout.draw(&painter, QPointF(0, top));
+    if (shown == layout.lineCount())
+        layout.draw(&painter, QPointF(0, top));
+    else
+        for (int i = 0; i < shown; ++i)
+            layout.lineAt(i).draw(&painter, QPointF(0, top));
     painter.restore();
 }
 

@@ -21,7 +21,10 @@ QFont textFont(const TextStyle& style);
 // Size the text needs in mm: wrapped to `widthMm` (including the padding) when the style wraps and
 // widthMm > 0, else on its natural lines.
 QSizeF measureText(const QString& text, const TextStyle& style, double widthMm);
-// Draws text into `rectMm` on a painter whose coordinates are mm.
+// The largest size (in quarter points, from style.fontSize down to kMinFittedFontSize) at which `text`
+// fits a box of `boxMm`: its lines within the width and, when boxMm.height() > 0, within the height.
+double fittedFontSize(const QString& text, const TextStyle& style, const QSizeF& boxMm);
+// Draws text into `rectMm` on a painter whose coordinates are mm, as style.clip and style.elide say.
 void drawText(QPainter& painter, const QString& text, const TextStyle& style, const QRectF& rectMm);
 
 } // namespace quillerby::report

@@ -5,6 +5,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quillerby::report {
 
 namespace {
@@ -22,6 +25,10 @@ struct Box {
     QString format;
     QChar decimal = QLatin1Char('.');
     bool literal = false;
+    // Text that does not fit: wrapped onto more lines, made smaller, ended in "…" (see ReportObject).
+    bool wrap = false;
+    bool shrink = false;
+    bool elide = false;
 };
 
 ReportObject make(const Box& b) {
@@ -39,7 +46,9 @@ ReportObject make(const Box& b) {
     o.fontSize = b.size;
     o.numberFormat = b.format;
     o.decimalSeparator = b.decimal;
-    o.wordWrap = false;
+    o.wordWrap = b.wrap;
+    o.shrinkToFit = b.shrink;
+    o.elide = b.elide;
     return o;
 }
 
@@ -122,6 +131,7 @@ void addColumns(Band& header, Band& data, const Column (&columns)[N], const Head
     double x = 0;
     int n = 1;
     for (const Column& c : columns) {
+        // A caption that is too long takes two lines, made smaller as far as it must.
         header.objects << make({QStringLiteral("Header%1").arg(n++),
                                 QLatin1String(c.caption),
                                 x,
@@ -136,6 +146,8 @@ void addColumns(Band& header, Band& data, const Column (&columns)[N], const Head
                                 style.size,
                                 {},
                                 QLatin1Char('.'),
+                                true,
+                                true,
                                 true});
         data.objects << make(cell(QLatin1String(c.field), x, c.width));
         x += c.width;
@@ -171,6 +183,12 @@ Report customerListReport() {
     addColumns(header, data, columns, {7, HAlign::Center, kLightBlue, FrameAll, 9},
                [&](const QString& f, double x, double width) {
                    Box cell{f, field(ds, f), x, 0, width, 6, Unit::Mm, false, HAlign::Left, {}, FrameAll, 8};
+                   // Every value fits its cell: names and addresses on up to two lines, all made smaller
+                   // as far as they must, and what still does not fit ends in "…".
+                   cell.shrink = true;
+                   cell.elide = true;
+                   cell.wrap = f == QLatin1String("billing_first_name") || f == QLatin1String("City") ||
+                               f == QLatin1String("billing_address_1");
                    if (f == QLatin1String("total_order_amount")) {
                        cell.format = QStringLiteral("%2.2n");
                        cell.decimal = QLatin1Char(',');
@@ -204,10 +222,13 @@ Report bestSellingReport() {
     Band data = band(BandType::MasterData, QStringLiteral("MasterData1"), 6, Unit::Mm, ds);
     addColumns(header, data, columns, {7, HAlign::Left, kHalfGrey, FrameNone, 10},
                [&](const QString& f, double x, double width) {
-                   return Box{
-                       f,        field(ds, f), x,
-                       0,        width,        6,
-                       Unit::Mm, false,        f == QLatin1String("QTY") ? HAlign::Right : HAlign::Left};
+                   Box cell{f,        field(ds, f), x,
+                            0,        width,        6,
+                            Unit::Mm, false,        f == QLatin1String("QTY") ? HAlign::Right : HAlign::Left};
+                   cell.shrink = true;
+                   cell.elide = f != QLatin1String("QTY");
+                   cell.wrap = f == QLatin1String("Item");
+                   return cell;
                });
     Band footer = band(BandType::PageFooter, QStringLiteral("PageFooter1"), 8);
     footer.objects << make({QStringLiteral("PageNumber"), QStringLiteral("Page [Page#]"), 0, 1, w, 6,
@@ -232,11 +253,11 @@ Report paymentMethodReport() {
     Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 24);
     title.objects << titleObject(QStringLiteral("Sales depending on the payment method"), w);
     title.objects << make(
-        {QStringLiteral("DateLabel"), QStringLiteral("Date:"), 0, 10, 12, 6, Unit::Mm, true});
-    title.objects << make({QStringLiteral("Date"), QStringLiteral("[Date]"), 12, 10, 40, 6});
+        {QStringLiteral("DateLabel"), QStringLiteral("Date:"), 0, 10, 14, 6, Unit::Mm, true});
+    title.objects << make({QStringLiteral("Date"), QStringLiteral("[Date]"), 14, 10, 40, 6});
     title.objects << make(
-        {QStringLiteral("TimeLabel"), QStringLiteral("Time:"), 0, 16, 12, 6, Unit::Mm, true});
-    title.objects << make({QStringLiteral("Time"), QStringLiteral("[Time]"), 12, 16, 40, 6});
+        {QStringLiteral("TimeLabel"), QStringLiteral("Time:"), 0, 16, 14, 6, Unit::Mm, true});
+    title.objects << make({QStringLiteral("Time"), QStringLiteral("[Time]"), 14, 16, 40, 6});
     const Column columns[] = {
         {"Payment Method", "payment_method", 39.9}, {"Orders No", "NumOrders", 24},
         {"Total Sales", "TotalRevenue", 28},        {"Order Average", "AvgOrderValue", 28},
@@ -247,6 +268,8 @@ Report paymentMethodReport() {
     addColumns(header, data, columns, {8, HAlign::Center, kButtonFace, FrameAll, 9},
                [&](const QString& f, double x, double width) {
                    Box cell{f, field(ds, f), x, 0, width, 7, Unit::Mm, true, HAlign::Left, {}, FrameAll, 9};
+                   cell.shrink = true;
+                   cell.wrap = cell.elide = f == QLatin1String("payment_method");
                    if (f == QLatin1String("TotalRevenue") || f == QLatin1String("AvgOrderValue")) {
                        cell.format = QStringLiteral("%2.2n");
                        cell.align = HAlign::Right;
@@ -300,35 +323,39 @@ void MonthlySalesReport::useTemplateFile(const QString& path) {
     builtInDesign().save(path);
 }
 
-QList<Band> MonthlySalesReport::bands(const QStringList& columns, const QString& numberFormat) {
+QList<Band> MonthlySalesReport::bands(const QStringList& columns, const QString& numberFormat, double scale) {
     const QString ds = QStringLiteral("yearlySales");
     Band ch = band(BandType::ColumnHeader, QStringLiteral("ch"), 46, Unit::Px);
     Band md = band(BandType::MasterData, QStringLiteral("md"), 30, Unit::Px, ds);
     Band cf = band(BandType::ColumnFooter, QStringLiteral("cf"), 46, Unit::Px);
-    const auto cell = [](Band& owner, bool withColor, const QColor& color, double top, double left,
-                         double width, double height, bool bold, const QString& format, HAlign align,
-                         const QString& text, bool literal) {
+    const auto cell = [scale](Band& owner, bool withColor, const QColor& color, double top, double left,
+                              double width, double height, bool bold, const QString& format, HAlign align,
+                              const QString& text, bool literal) {
         Box b{QStringLiteral("%1%2").arg(owner.name).arg(owner.objects.size() + 1),
               text,
-              left,
+              left * scale,
               top,
-              width,
+              width * scale,
               height,
               Unit::Px,
               bold,
               align,
               withColor ? color : QColor(Qt::white),
               FrameAll,
-              10,
+              std::max(kMinFittedFontSize, 10 * scale),
               format};
         b.literal = literal;
+        // "2024 shipping Fee" takes two lines in its box; an amount stays on one line, smaller if it must.
+        b.wrap = format.isEmpty();
+        b.shrink = true;
         owner.objects << make(b);
-        owner.objects.last().wordWrap = true; // "2024 shipping Fee" takes two lines in its box
     };
     const int n = int(columns.size());
     for (int i = 1; i < n; ++i) {
+        // The month column ends where the first year's column begins (85 px): a wider one would run under
+        // it, and its fill would hide the end of "NET SALES" and "September".
         const double left = i == 1 ? 5 : 100.0 * i - 115;
-        const double width = i == 1 ? 85 : 100;
+        const double width = i == 1 ? 80 : 100;
         QString caption;
         if (i == 1)
             caption = QStringLiteral("Month");
@@ -340,8 +367,9 @@ QList<Band> MonthlySalesReport::bands(const QStringList& columns, const QString&
         cell(md, false, {}, 0, left, width, 30, false, i == 1 ? QString() : numberFormat, HAlign::Left,
              field(ds, columns[i]), false);
         if (i == 1) {
-            cell(cf, true, kSkyBlue, 0, 5, 85, 30, true, {}, HAlign::Center, QStringLiteral("TOTALS"), true);
-            cell(cf, true, kSkyBlue, 30, 5, 85, 30, true, {}, HAlign::Center, QStringLiteral("NET SALES"),
+            cell(cf, true, kSkyBlue, 0, 5, width, 30, true, {}, HAlign::Center, QStringLiteral("TOTALS"),
+                 true);
+            cell(cf, true, kSkyBlue, 30, 5, width, 30, true, {}, HAlign::Center, QStringLiteral("NET SALES"),
                  true);
             continue;
         }
@@ -357,11 +385,45 @@ QList<Band> MonthlySalesReport::bands(const QStringList& columns, const QString&
     return {ch, md, cf};
 }
 
+double MonthlySalesReport::columnsWidthMm(int columnCount) {
+    // Column i >= 2 ends at 100 * i - 15 px; column 1 at 85 px.
+    const int last = columnCount - 1;
+    return toMm(last >= 2 ? 100.0 * last - 15 : 85, Unit::Px);
+}
+
+Report MonthlySalesReport::fittedTo(const Report& design, int columnCount, double* scale) {
+    Report out = design;
+    *scale = 1;
+    if (out.pages.isEmpty())
+        return out;
+    Page& p = out.pages[0];
+    const auto room = [&p] { return p.paperWidthMm() - p.marginLeft - p.marginRight; };
+    const double needed = columnsWidthMm(columnCount);
+    const double before = room();
+    if (needed <= before + 1e-9)
+        return out;
+    // The wider side across first; then the columns get narrower, all in the same measure.
+    if (p.paperWidthMm() < p.paperHeightMm())
+        p.landscape = !p.landscape;
+    if (needed > room())
+        *scale = room() / needed;
+    // Texts that spanned the page (the title) still do.
+    for (Band& b : p.bands)
+        for (ReportObject& o : b.objects)
+            if (o.geometry.unit == Unit::Mm && std::abs(o.geometry.left + o.geometry.width - before) < 0.01)
+                o.geometry.width += room() - before;
+    return out;
+}
+
 PreparedDocument MonthlySalesReport::prepare(std::shared_ptr<Dataset> monthly, const QString& numberFormat,
                                              const QDateTime& now) {
     const QStringList columns = monthly->fieldNames();
-    ScopedBands added(m_report, 0, bands(columns, numberFormat));
-    return run(m_report, QStringLiteral("yearlySales"), std::move(monthly), now);
+    // The run-time bands go into the design for this preparation only, on a page turned and with columns
+    // scaled as the years need; the design itself stays as it is.
+    double scale = 1;
+    Report report = fittedTo(m_report, int(columns.size()), &scale);
+    ScopedBands added(report, 0, bands(columns, numberFormat, scale));
+    return run(report, QStringLiteral("yearlySales"), std::move(monthly), now);
 }
 
 } // namespace quillerby::report

@@ -35,7 +35,8 @@ PreparedDocument preparePaymentMethods(std::shared_ptr<Dataset> methods, const Q
 // The monthly sales report: a template (by default the built-in design: A4 portrait, the title "Monthly
 // Sales Report" and the date) to which the column header "ch", data "md" (dataset "yearlySales") and column
 // footer "cf" bands are added for each preparation, built from the dataset's columns, and removed again
-// afterwards, also when the preparation fails. Not thread-safe.
+// afterwards, also when the preparation fails. Years that do not fit across the page turn it to landscape
+// and then narrow the columns, so any number of years prints on one page width. Not thread-safe.
 class MonthlySalesReport {
 public:
     MonthlySalesReport();
@@ -52,8 +53,16 @@ public:
     const Report& design() const { return m_report; }
 
     // The run-time bands for a month-totals dataset with `columns` (0 `month`, 1 `month_name`, then per year
-    // the sales column and its shipping column); numeric boxes in `numberFormat`.
-    static QList<Band> bands(const QStringList& columns, const QString& numberFormat);
+    // the sales column and its shipping column); numeric boxes in `numberFormat`. `scale` (0..1] narrows
+    // every column and its font by that factor.
+    static QList<Band> bands(const QStringList& columns, const QString& numberFormat, double scale = 1);
+
+    // Width in mm of `columnCount` dataset columns laid side by side (the first, `month`, not printed).
+    static double columnsWidthMm(int columnCount);
+    // `design` with its first page fitted to `columnCount` columns: unchanged when they fit between the
+    // margins; else turned to landscape, and when they still do not fit, `scale` (set to 1 otherwise)
+    // says how much narrower the columns must be. Texts that spanned the page's width still do.
+    static Report fittedTo(const Report& design, int columnCount, double* scale);
 
     PreparedDocument prepare(std::shared_ptr<Dataset> monthly, const QString& numberFormat,
                              const QDateTime& now = {});

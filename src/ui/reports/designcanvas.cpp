@@ -357,8 +357,8 @@ void DesignCanvas::drawObject(QPainter& p, const ObjectRef& ref, const ReportObj
     case ReportObject::Kind::Text:
         item.kind = report::PreparedItem::Kind::Text;
         item.text = o.text;
-        item.style = {o.fontFamily, o.fontSize, o.bold,        o.italic,  o.textColor,
-                      o.hAlign,     o.vAlign,   o.rightToLeft, o.wordWrap};
+        item.style = {o.fontFamily, o.fontSize,    o.bold,     o.italic, o.textColor, o.hAlign,
+                      o.vAlign,     o.rightToLeft, o.wordWrap, o.clip,   false,       o.elide};
         item.frame = o.frame;
         break;
     case ReportObject::Kind::Picture:

@@ -3,18 +3,24 @@
 #include "common/error.h"
 #include "report/export/reportexport.h"
 #include "report/render/renderer.h"
+#include "report/render/textbox.h"
 #include "widgets/prompter.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,11 +29,14 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -89,6 +98,10 @@ public:
         resize(std::max(1, int(std::lround(size.width()))), std::max(1, int(std::lround(size.height()))));
         update();
     }
+    // Where the user clicks and double-clicks on the page, in mm from its top left corner.
+    std::function<void(const QPointF&)> clicked;
+    std::function<void(const QPointF&)> doubleClicked;
+
     void showMessage(const QString& message, const QSize& size) {
         m_doc = nullptr;
         m_page = -1;
@@ -99,6 +112,17 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && m_doc && clicked)
+            clicked(event->position() / m_scale);
+        QWidget::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && m_doc && doubleClicked)
+            doubleClicked(event->position() / m_scale);
+        QWidget::mouseDoubleClickEvent(event);
+    }
+
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         if (!m_doc || m_page < 0 || m_page >= m_doc->pages.size()) {
@@ -175,6 +199,7 @@ void PreviewWindow::buildWidgets() {
     exportButton->setMenu(exportMenu);
     for (QToolButton* b : {open, save, print, setup, pdf, exportButton})
         top->addWidget(b);
+    top->addWidget(buildEditingButtons(commands));
     top->addStretch();
     m_outputs = {save, print, setup, pdf, exportButton};
 
@@ -264,23 +289,107 @@ void PreviewWindow::buildWidgets() {
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setWidget(m_canvas);
+    m_canvas->clicked = [this](const QPointF& mm) { selectAt(mm); };
+    m_canvas->doubleClicked = [this](const QPointF& mm) {
+        if (selectAt(mm))
+            editSelected();
+    };
+
+    // The outline beside the page.
+    m_outline = new QTreeWidget(this);
+    m_outline->setObjectName(QStringLiteral("OutlineView"));
+    m_outline->setHeaderLabel(tr("Outline"));
+    m_outline->setRootIsDecorated(false);
+    m_outline->setUniformRowHeights(true);
+    connect(m_outline, &QTreeWidget::itemClicked, this, &PreviewWindow::outlineChosen);
+    connect(m_outline, &QTreeWidget::itemActivated, this, &PreviewWindow::outlineChosen);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("OutlineSplitter"));
+    split->addWidget(m_outline);
+    split->addWidget(m_scroll);
+    split->setStretchFactor(1, 1);
+    split->setSizes({150, 610});
+    split->setChildrenCollapsible(true);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(commands);
     root->addWidget(viewBar);
-    root->addWidget(m_scroll, 1);
+    root->addWidget(split, 1);
+}
+
+QWidget* PreviewWindow::buildEditingButtons(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* editButton = textButton(box, "EditTextButton", tr("Edit text"));
+    editButton->setToolTip(tr("Change the chosen text on this page before printing (or double-click it)"));
+    connect(editButton, &QToolButton::clicked, this, &PreviewWindow::editSelected);
+    auto* copyButton = textButton(box, "CopyButton", tr("Copy"));
+    copyButton->setPopupMode(QToolButton::InstantPopup);
+    auto* copyMenu = new QMenu(copyButton);
+    copyMenu->setObjectName(QStringLiteral("CopyMenu"));
+    QAction* copyText = copyMenu->addAction(tr("Copy text"), this, &PreviewWindow::copySelected);
+    copyText->setObjectName(QStringLiteral("CopyTextAction"));
+    QAction* copyImage = copyMenu->addAction(tr("Copy page as image"), this, &PreviewWindow::copyPage);
+    copyImage->setObjectName(QStringLiteral("CopyPageAction"));
+    copyButton->setMenu(copyMenu);
+    row->addWidget(editButton);
+    row->addWidget(copyButton);
+    // Ctrl+C copies the chosen text, or the page when no text is chosen.
+    auto* copy = new QShortcut(QKeySequence::Copy, this);
+    connect(copy, &QShortcut::activated, this, [this] {
+        if (!copySelected() && !m_doc.pages.isEmpty())
+            copyPage();
+    });
+    return box;
 }
 
 // --- pages arriving -----------------------------------------------------------------------------------
 
 void PreviewWindow::setDocument(report::PreparedDocument doc) {
     m_doc = std::move(doc);
+    m_outlineFilled = -1;
     m_page = std::clamp(m_page, 0, std::max(0, pageCount() - 1));
     m_hit = {-1, -1};
     render();
     emit pagesChanged(pageCount());
+}
+
+void PreviewWindow::fillOutline() {
+    m_outlineFilled = pageCount();
+    m_outline->clear();
+    QList<QTreeWidgetItem*> parents; // the last entry of each level
+    const auto add = [&](const QString& text, int page, double top, int level) {
+        level = std::clamp(level, 0, int(parents.size()));
+        auto* item = level == 0 ? new QTreeWidgetItem(m_outline) : new QTreeWidgetItem(parents[level - 1]);
+        item->setText(0, text);
+        item->setData(0, Qt::UserRole, page);
+        item->setData(0, Qt::UserRole + 1, top);
+        parents.resize(level);
+        parents << item;
+    };
+    // While a document is still being laid out its outline may run ahead of the pages shown.
+    for (const report::OutlineEntry& e : m_doc.outline)
+        if (e.page < pageCount())
+            add(e.text.isEmpty() ? tr("(empty)") : e.text, e.page, e.top, e.level);
+    if (m_doc.outline.isEmpty())
+        for (int p = 0; p < pageCount(); ++p)
+            add(tr("Page %1").arg(p + 1), p, 0, 0);
+    m_outline->setRootIsDecorated(!parents.isEmpty() && m_outline->topLevelItemCount() > 0 &&
+                                  std::any_of(m_doc.outline.begin(), m_doc.outline.end(),
+                                              [](const report::OutlineEntry& e) { return e.level > 0; }));
+    m_outline->expandAll();
+}
+
+void PreviewWindow::outlineChosen() {
+    const QTreeWidgetItem* item = m_outline->currentItem();
+    if (!item)
+        return;
+    setCurrentPage(item->data(0, Qt::UserRole).toInt());
+    const double scale = kScreenDpi / 25.4 * m_zoom;
+    m_scroll->verticalScrollBar()->setValue(int(item->data(0, Qt::UserRole + 1).toDouble() * scale));
 }
 
 void PreviewWindow::appendPage(int index, const report::PreparedPage& page) {
@@ -507,6 +616,14 @@ void PreviewWindow::render() {
 
 void PreviewWindow::updateControls() {
     const int count = pageCount();
+    if (m_outlineFilled != count)
+        fillOutline();
+    if (auto* editButton = findChild<QToolButton*>(QStringLiteral("EditTextButton")))
+        editButton->setEnabled(!m_layingOut && m_hit.first >= 0);
+    if (auto* copyText = findChild<QAction*>(QStringLiteral("CopyTextAction")))
+        copyText->setEnabled(m_hit.first >= 0);
+    if (auto* copyButton = findChild<QToolButton*>(QStringLiteral("CopyButton")))
+        copyButton->setEnabled(count > 0);
     {
         const QSignalBlocker block(m_pageBox);
         m_pageBox->setRange(1, std::max(1, count));
@@ -531,6 +648,60 @@ void PreviewWindow::updateControls() {
     m_zoomBox->setCurrentIndex(index);
     if (index < 0)
         m_zoomBox->setEditText(QStringLiteral("%1 %").arg(percent));
+}
+
+// --- choosing, editing and copying a text ------------------------------------------------------------------
+
+bool PreviewWindow::selectAt(const QPointF& pointMm) {
+    if (m_doc.pages.isEmpty())
+        return false;
+    const QList<report::PreparedItem>& items = m_doc.pages[m_page].items;
+    for (int i = int(items.size()) - 1; i >= 0; --i) {
+        if (items[i].kind == report::PreparedItem::Kind::Text && items[i].rect.contains(pointMm)) {
+            m_hit = {m_page, i};
+            render();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PreviewWindow::editSelected() {
+    if (m_layingOut || m_hit.first < 0 || m_hit.first >= pageCount() ||
+        m_hit.second >= m_doc.pages[m_hit.first].items.size())
+        return false;
+    report::PreparedItem& item = m_doc.pages[m_hit.first].items[m_hit.second];
+    QString text = item.text;
+    bool accepted = false;
+    if (m_dialogs.editText) {
+        accepted = m_dialogs.editText(text, this);
+    } else {
+        text = QInputDialog::getMultiLineText(this, tr("Edit text"), tr("Text on the page:"), item.text,
+                                              &accepted);
+    }
+    if (!accepted || text == item.text)
+        return false;
+    item.text = text;
+    // What the box shows is now the user's text, not the number it was made from.
+    item.value = QVariant();
+    if (item.style.shrinkToFit)
+        item.style.fontSize = report::fittedFontSize(text, item.style, item.rect.size());
+    render();
+    return true;
+}
+
+bool PreviewWindow::copySelected() {
+    if (m_hit.first < 0 || m_hit.first >= pageCount() ||
+        m_hit.second >= m_doc.pages[m_hit.first].items.size())
+        return false;
+    QGuiApplication::clipboard()->setText(m_doc.pages[m_hit.first].items[m_hit.second].text);
+    return true;
+}
+
+void PreviewWindow::copyPage() {
+    if (m_doc.pages.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setImage(report::renderPage(m_doc.pages[m_page], 150));
 }
 
 // --- output --------------------------------------------------------------------------------------------

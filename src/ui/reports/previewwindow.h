@@ -19,6 +19,7 @@ class QScrollArea;
 class QSpinBox;
 class QThread;
 class QToolButton;
+class QTreeWidget;
 
 namespace quillerby {
 
@@ -26,10 +27,12 @@ class Prompter;
 class PageCanvas;
 
 // Preview of a prepared report: one page at a time at any zoom (or fitted to the width or the whole
-// page), page navigation, find, printing with page set-up, export (PDF, XLSX, JPEG, HTML) and our own
-// prepared-report files. Any window can open it with a document it has, or hand it the work so that
-// page 1 shows while later pages are still being laid out (feed(), prepare()). Holds its own copy of
-// the document. UI thread.
+// page), page navigation, an outline beside the page (the document's entries: one per invoice, one per
+// group of a report; the pages when it has none), find, a text chosen on the page (a click) that can be
+// changed before printing (a double click; the template is not touched) and copied, the page copied as an
+// image, printing with page set-up, export (PDF, XLSX, JPEG, HTML) and our own prepared-report files. Any
+// window can open it with a document it has, or hand it the work so that page 1 shows while later pages are
+// still being laid out (feed(), prepare()). Holds its own copy of the document. UI thread.
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +47,8 @@ public:
     struct Dialogs {
         std::function<bool(QPrinter&, QWidget*)> print;
         std::function<bool(QPrinter&, QWidget*)> pageSetup;
+        // Asks for the new text of a text on the page; `text` comes in with the text it has.
+        std::function<bool(QString& text, QWidget*)> editText;
     };
 
     PreviewWindow(report::PreparedDocument doc, Prompter& prompter, QWidget* parent = nullptr);
@@ -78,8 +83,23 @@ public:
     // around at the end; shows its page, marks it and scrolls it into view. A new text starts from
     // the current page. Returns false when no box contains it.
     bool find(const QString& text);
-    // The current hit: its page and its item's index on that page; page -1 when there is none.
+    // The current hit: its page and its item's index on that page; page -1 when there is none. A text
+    // chosen on the page (selectAt) is the current hit as well.
     QPair<int, int> currentHit() const { return m_hit; }
+
+    // Chooses the text under `pointMm` (mm from the current page's top left corner), the uppermost one
+    // where texts overlap; returns false (and chooses nothing) where there is none.
+    bool selectAt(const QPointF& pointMm);
+    // Changes the chosen text on the prepared page (through Dialogs::editText, else an input box); the
+    // template is not touched. A text that shrinks to fit its box fits it again. Returns true when changed.
+    bool editSelected();
+    // Puts the chosen text on the clipboard; false when no text is chosen.
+    bool copySelected();
+    // Puts the current page on the clipboard as an image (150 dpi).
+    void copyPage();
+
+    // The outline shown beside the page: the document's entries, or one per page when it has none.
+    QTreeWidget* outlineView() const { return m_outline; }
 
     void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
     // Prints the pages the print dialog chooses; after a page set-up, on its paper and margins.
@@ -118,6 +138,9 @@ private:
     void updateControls();
     QString askFile(const QString& caption, const QString& filter, const QString& suffix);
     bool readyForOutput();
+    QWidget* buildEditingButtons(QWidget* parent);
+    void fillOutline();
+    void outlineChosen();
 
     report::PreparedDocument m_doc;
     Prompter& m_prompter;
@@ -147,6 +170,8 @@ private:
     QToolButton* m_next = nullptr;
     QToolButton* m_last = nullptr;
     QList<QWidget*> m_outputs; // disabled while pages are still being laid out
+    QTreeWidget* m_outline = nullptr;
+    int m_outlineFilled = -1; // pages the outline was filled for (-1: not filled)
 };
 
 } // namespace quillerby

@@ -210,6 +210,16 @@ PropertyEditor::PropertyEditor(DesignerDocument& doc, DesignCanvas& canvas, QWid
     tf->addRow(flowRow);
     m_autoSize = check("propAutoSize", tr("Grow to fit the text (auto-size)"));
     tf->addRow(m_autoSize);
+    // What happens to text that does not fit its box.
+    m_clip = check("propClip", tr("Clip to the box"));
+    m_shrink = check("propShrink", tr("Shrink to fit"));
+    m_elide = check("propElide", tr("End cut-off text with \u2026"));
+    auto* fitRow = new QHBoxLayout;
+    fitRow->addWidget(m_clip);
+    fitRow->addWidget(m_shrink);
+    fitRow->addWidget(m_elide);
+    fitRow->addStretch();
+    tf->addRow(fitRow);
     m_format = new QComboBox(m_textBox);
     m_format->setObjectName(QStringLiteral("propFormat"));
     m_format->setEditable(true);
@@ -368,6 +378,15 @@ PropertyEditor::PropertyEditor(DesignerDocument& doc, DesignCanvas& canvas, QWid
             [this](bool on) { editObjects(tr("Word wrap"), {}, [&](ReportObject& o) { o.wordWrap = on; }); });
     connect(m_autoSize, &QCheckBox::toggled, this,
             [this](bool on) { editObjects(tr("Auto-size"), {}, [&](ReportObject& o) { o.autoSize = on; }); });
+    connect(m_clip, &QCheckBox::toggled, this, [this](bool on) {
+        editObjects(tr("Clip to the box"), {}, [&](ReportObject& o) { o.clip = on; });
+    });
+    connect(m_shrink, &QCheckBox::toggled, this, [this](bool on) {
+        editObjects(tr("Shrink to fit"), {}, [&](ReportObject& o) { o.shrinkToFit = on; });
+    });
+    connect(m_elide, &QCheckBox::toggled, this, [this](bool on) {
+        editObjects(tr("End cut-off text with \u2026"), {}, [&](ReportObject& o) { o.elide = on; });
+    });
     connect(m_format, &QComboBox::editTextChanged, this, [this](const QString& f) {
         editObjects(tr("Number format"), QStringLiteral("format"),
                     [&](ReportObject& o) { o.numberFormat = f; });
@@ -538,6 +557,9 @@ void PropertyEditor::refresh() {
         m_rtl->setChecked(first->rightToLeft);
         m_wrap->setChecked(first->wordWrap);
         m_autoSize->setChecked(first->autoSize);
+        m_clip->setChecked(first->clip);
+        m_shrink->setChecked(first->shrinkToFit);
+        m_elide->setChecked(first->elide);
         if (m_format->currentText() != first->numberFormat)
             m_format->setEditText(first->numberFormat);
         m_decimal->setText(QString(first->decimalSeparator));

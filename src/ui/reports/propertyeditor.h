@@ -92,6 +92,9 @@ private:
     QCheckBox* m_rtl = nullptr;
     QCheckBox* m_wrap = nullptr;
     QCheckBox* m_autoSize = nullptr;
+    QCheckBox* m_clip = nullptr;
+    QCheckBox* m_shrink = nullptr;
+    QCheckBox* m_elide = nullptr;
     QComboBox* m_format = nullptr;
     QLineEdit* m_decimal = nullptr;
 
