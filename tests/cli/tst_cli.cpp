@@ -231,19 +231,20 @@ private slots:
                                  "('Orders000', 'orderitems')");
         const QString indexesAtSetup = cli(home + QStringList{"query", indexes}).out;
 
-        shop.shop()->setDelay(30);
-        shop.shop()->clearRequests();
+        const auto stored = [&] {
+            return cli(home + QStringList{"query", "select count(*) as n from Orders000"})
+                .out.section(QLatin1Char('\n'), 1, 1)
+                .toInt();
+        };
+        shop.shop()->setDelay(100);
         QProcess p;
         p.start(QStringLiteral(QUILLERBY_CLI), home + QStringList{"sync-orders", "--yes"});
-        QTRY_VERIFY_WITH_TIMEOUT(shop.shop()->requestCount() >= 30, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(stored() > 0, 60000); // killed once a transaction is in
         p.kill();
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
-        const int afterKill = cli(home + QStringList{"query", "select count(*) as n from Orders000"})
-                                  .out.section(QLatin1Char('\n'), 1, 1)
-                                  .toInt();
-        QVERIFY2(afterKill < finished, qPrintable(QString::number(afterKill)));
-        qInfo("orders stored when the run was killed: %d of %d", afterKill, finished);
+        const int afterKill = stored();
+        QVERIFY2(afterKill > 0 && afterKill < finished, qPrintable(QString::number(afterKill)));
 
         shop.shop()->setDelay(0);
         const Run r = cli(home + QStringList{"sync-orders", "--yes"});

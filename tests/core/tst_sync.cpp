@@ -657,15 +657,21 @@ private slots:
         };
         QMutex mutex;
         QList<Seen> seen;
-        int busyLeft = 6;
+        int busyLeft = 4;
         QElapsedTimer clock;
         clock.start();
+        qint64 spell = -1;
         f.server().setTamper([&](const demo::RecordedRequest& r, demo::TamperedAnswer& a) {
             if (r.path != kOrders || !r.hasQuery(QStringLiteral("page")))
                 return;
             QMutexLocker lock(&mutex);
-            // The busy spell begins with the first request for page 5 and lasts six answers.
-            const bool busy = busyLeft > 0 && (busyLeft < 6 || pageOf(r) == u"5");
+            // The busy spell begins with the first request for page 5, alone (the others in flight with it are
+            // answered), and goes on for three more answers once the shop's wait is over.
+            bool busy = false;
+            if (spell < 0 && pageOf(r) == u"5")
+                spell = clock.elapsed();
+            if (busyLeft > 0 && (busyLeft == 4 ? spell >= 0 : clock.elapsed() > spell + 1000))
+                busy = true;
             if (busy) {
                 --busyLeft;
                 a.status = 503;
@@ -692,10 +698,15 @@ private slots:
         for (auto it = seen.cbegin(); it != firstBusy; ++it)
             before = std::max(before, it->concurrent);
         QCOMPARE(before, 4);
-        // The first busy answer went out 100 ms after its request came; for the second after it nothing came.
-        for (const Seen& s : std::as_const(seen))
-            QVERIFY2(s.at < firstBusy->at + 250 || s.at > firstBusy->at + 1050,
-                     qPrintable(QStringLiteral("a request %1 ms into the wait").arg(s.at - firstBusy->at)));
+        // A busy answer went out 100 ms after its request came; for the second after it nothing came, however
+        // many requests could have gone out meanwhile.
+        for (const Seen& b : std::as_const(seen)) {
+            if (!b.busy)
+                continue;
+            for (const Seen& s : std::as_const(seen))
+                QVERIFY2(s.at < b.at + 250 || s.at > b.at + 1050,
+                         qPrintable(QStringLiteral("a request %1 ms into the wait").arg(s.at - b.at)));
+        }
         // Right after the spell: fewer at once. Before the end: four again.
         for (auto it = afterBusy; it != seen.cend() && it - afterBusy < 3; ++it)
             QVERIFY2(it->concurrent <= 2, qPrintable(QString::number(it->concurrent)));
