@@ -199,7 +199,7 @@ private slots:
         quillerby::demo::DemoShopOptions options;
         options.key = QStringLiteral("ck_cli");
         options.secret = QStringLiteral("cs_cli");
-        options.orders = 3000; // 50 pages
+        options.orders = 6000; // 100 pages
         options.seed = 5;
         quillerby::demo::DemoShopThread shop(options);
         QVERIFY(shop.start());
@@ -236,7 +236,7 @@ private slots:
                 .out.section(QLatin1Char('\n'), 1, 1)
                 .toInt();
         };
-        shop.shop()->setDelay(100);
+        shop.shop()->setDelay(150); // four at once: 4 s or more for the whole download
         QProcess p;
         p.start(QStringLiteral(QUILLERBY_CLI), home + QStringList{"sync-orders", "--yes"});
         QTRY_VERIFY_WITH_TIMEOUT(stored() > 0, 60000); // killed once a transaction is in
