@@ -2,14 +2,15 @@
 # Benchmarks: synchronisation and retrieval against the demo shop on 127.0.0.1, and invoices. Never part
 # of `make test`.
 #   bash bench/run.sh [BUILD_DIR]        (RUNS=3 by default; DELAYED=0 skips the 200 ms runs)
-#   SECTIONS=invoices bash bench/run.sh  (any of sync,retrieval,invoices,dashboard,customers; all by default)
+#   SECTIONS=invoices bash bench/run.sh  (any of sync,retrieval,invoices,dashboard,customers,connections;
+#                                        all by default)
 # Every figure is a whole process: wall time, CPU time (user + system) and peak resident memory.
 set -euo pipefail
 BUILD_DIR=${1:-build}
 BIN="$(cd "$BUILD_DIR/bin" && pwd)"
 RUNS=${RUNS:-3}
 DELAYED=${DELAYED:-1}
-SECTIONS=${SECTIONS:-sync,retrieval,invoices,dashboard,customers}
+SECTIONS=${SECTIONS:-sync,retrieval,connections,invoices,dashboard,customers}
 section() { [[ ",$SECTIONS," == *",$1,"* ]]; }
 ORDERS=${ORDERS:-20000}
 PRODUCTS=${PRODUCTS:-2000}
@@ -157,6 +158,32 @@ if section sync && [ "$DELAYED" = 1 ]; then
   printf 'ratio (e)/(raw with delay): %.3f\n' "$(echo "$W_e / $W_r" | bc -l)"
 fi
 
+# Several pages at once: the first full order sync with Connections=4 and with Connections=1 beside the raw
+# download of the same pages one after the other (the reference), against a shop that holds every answer
+# back SLOW_MS (200 ms, a real shop's time for a page), and against the same shop answering at once. One
+# run each by default (PARALLEL_RUNS): at 200 ms the two sequential downloads take over a minute each.
+PARALLEL_RUNS=${PARALLEL_RUNS:-1}
+with_connections() { # N: Connections=N in the per-user folder's config.ini
+  sed -i "/^\[Connection\]/a Connections=$1" "$HOME_DIR/config.ini"
+}
+parallel() { # SUFFIX DELAY
+  start_shop "$2"
+  load_average
+  "$BIN/quillerby-bench-download" "$URL" $KEY $SECRET orders 60 > /dev/null # the shop renders its pages once
+  for _ in $(seq 1 "$PARALLEL_RUNS"); do
+    measure "raw$1" "$BIN/quillerby-bench-download" "$URL" $KEY $SECRET orders 60
+    fresh_home; with_connections 1
+    measure "one$1" "$BIN/quillerby-cli" --home "$HOME_DIR" sync-orders --yes
+    fresh_home; with_connections 4
+    measure "four$1" "$BIN/quillerby-cli" --home "$HOME_DIR" sync-orders --yes
+  done
+  load_average
+}
+if section connections; then
+  [ "$DELAYED" = 1 ] && parallel _slow "${SLOW_MS:-200}"
+  parallel _fast 0
+fi
+
 # Invoices: INVOICES orders of the last retrieval (3 items each) in a fresh embedded database, rendered
 # with the shipped "A4 Design.fr3" (the built-in receipt without it) into one PDF as a whole process; and
 # the preview of the same run, timed from the moment it is asked for to page 1 painted.
@@ -199,6 +226,20 @@ if section invoices; then
   report p "(p) $INVOICES invoices into one PDF"
   printf '%-44s %s ms (budget 300 ms)\n' "(q) preview: page 1 painted after" "$(printf "$PREVIEW_MS" | grep . | median)"
   echo "    last run: $LAYOUT_LINE"
+fi
+if section connections; then
+  echo "Demo shop: $ORDERS orders; medians of $PARALLEL_RUNS runs"
+  if [ "$DELAYED" = 1 ]; then
+  report raw_slow "raw download, one page after the other, ${SLOW_MS:-200} ms"
+  report one_slow "first full order sync, Connections=1, ${SLOW_MS:-200} ms"
+  report four_slow "first full order sync, Connections=4, ${SLOW_MS:-200} ms"
+  printf 'ratio Connections=4 / raw download: %.3f (budget 0.30)\n' "$(echo "$W_four_slow / $W_raw_slow" | bc -l)"
+  printf 'ratio Connections=4 / Connections=1: %.3f (budget 0.30)\n' "$(echo "$W_four_slow / $W_one_slow" | bc -l)"
+  fi
+  report raw_fast "raw download, one page after the other, no delay"
+  report one_fast "first full order sync, Connections=1, no delay"
+  report four_fast "first full order sync, Connections=4, no delay"
+  printf 'ratio Connections=4 / raw download, no delay: %.2f (budget 2)\n' "$(echo "$W_four_fast / $W_raw_fast" | bc -l)"
 fi
 if section dashboard; then
   dashboard

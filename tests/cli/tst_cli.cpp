@@ -1,6 +1,7 @@
 #include "demoshop/demoshop.h"
 #include "support/testengine.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -189,6 +190,71 @@ private slots:
         r = cli({"--home", dir.path(), "sync-products"});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("500")), qPrintable(r.err));
+    }
+
+    // A first synchronisation killed (kill -9) while several pages are on their way and some are written: the
+    // next run stores every finished order exactly once with its lines, and leaves the indexes as set-up made
+    // them.
+    void killedSyncIsCompletedByTheNextRun() {
+        quillerby::demo::DemoShopOptions options;
+        options.key = QStringLiteral("ck_cli");
+        options.secret = QStringLiteral("cs_cli");
+        options.orders = 6000; // 100 pages
+        options.seed = 5;
+        quillerby::demo::DemoShopThread shop(options);
+        QVERIFY(shop.start());
+        int finished = 0, lines = 0;
+        for (qint64 id : shop.shop()->orderIds()) {
+            const QJsonObject order = *shop.shop()->order(id);
+            if (order.value("status").toString() != QLatin1String("processing")) {
+                ++finished;
+                lines += order.value("line_items").toArray().size();
+            }
+        }
+        QTemporaryDir dir;
+        ServerDatabase db;
+        const QStringList home{"--home", dir.path()};
+        QCOMPARE(cli(home + setupArgs(db)).code, 0);
+        QCOMPARE(cli(home + QStringList{"store-test", "--url", shop.baseUrl().toString(), "--key", "ck_cli",
+                                        "--secret", "cs_cli"})
+                     .code,
+                 0);
+        QFile config(dir.filePath(QStringLiteral("config.ini")));
+        QVERIFY(config.open(QIODevice::Append));
+        config.write("\nConnections=4\n");
+        config.close();
+        const QString indexes =
+            TestEngine::isServer()
+                ? QStringLiteral("select count(*) as n from sys.indexes where name is not null and object_id in "
+                                 "(object_id('Orders000'), object_id('orderitems'))")
+                : QStringLiteral("select count(*) as n from sqlite_master where type = 'index' and tbl_name in "
+                                 "('Orders000', 'orderitems')");
+        const QString indexesAtSetup = cli(home + QStringList{"query", indexes}).out;
+
+        const auto stored = [&] {
+            return cli(home + QStringList{"query", "select count(*) as n from Orders000"})
+                .out.section(QLatin1Char('\n'), 1, 1)
+                .toInt();
+        };
+        shop.shop()->setDelay(150); // four at once: 4 s or more for the whole download
+        QProcess p;
+        p.start(QStringLiteral(QUILLERBY_CLI), home + QStringList{"sync-orders", "--yes"});
+        QTRY_VERIFY_WITH_TIMEOUT(stored() > 0, 60000); // killed once a transaction is in
+        p.kill();
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        const int afterKill = stored();
+        QVERIFY2(afterKill > 0 && afterKill < finished, qPrintable(QString::number(afterKill)));
+
+        shop.shop()->setDelay(0);
+        const Run r = cli(home + QStringList{"sync-orders", "--yes"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(cli(home + QStringList{"query", "select count(*) as n, count(distinct Order_id) as d from Orders000"})
+                     .out,
+                 QStringLiteral("n\td\n%1\t%1\n").arg(finished));
+        QCOMPARE(cli(home + QStringList{"query", "select count(*) as n from orderitems"}).out,
+                 QStringLiteral("n\n%1\n").arg(lines));
+        QCOMPARE(cli(home + QStringList{"query", indexes}).out, indexesAtSetup);
     }
 
     // A stand-in accounting database, the integration turned on against it, and orders posted into it.

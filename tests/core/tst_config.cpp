@@ -3,6 +3,7 @@
 #include "config/connectionconfig.h"
 #include "config/datamodule.h"
 #include "config/inifile.h"
+#include "store/shopclient.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -111,15 +112,19 @@ private slots:
         QTest::addColumn<int>("unique");
         QTest::addColumn<int>("integrated");
         QTest::addColumn<int>("engine");
-        QTest::newRow("missing file") << QByteArray() << 0 << 0 << int(Engine::MsSql);
-        QTest::newRow("any non-zero is true")
-            << QByteArray("[Connection]\ncbunique=7\nCbIsintegrated=-1\n") << 1 << 1 << int(Engine::MsSql);
+        QTest::addColumn<int>("connections");
+        QTest::newRow("missing file") << QByteArray() << 0 << 0 << int(Engine::MsSql) << 4;
+        QTest::newRow("any non-zero is true") << QByteArray("[Connection]\ncbunique=7\nCbIsintegrated=-1\n") << 1
+                                              << 1 << int(Engine::MsSql) << 4;
         QTest::newRow("not a number is false")
-            << QByteArray("[connection]\nCBUNIQUE=yes\n") << 0 << 0 << int(Engine::MsSql);
+            << QByteArray("[connection]\nCBUNIQUE=yes\n") << 0 << 0 << int(Engine::MsSql) << 4;
         QTest::newRow("section and keys in capitals")
-            << QByteArray("[CONNECTION]\nCBUNIQUE=1\nCBISINTEGRATED=1\n") << 1 << 1 << int(Engine::MsSql);
-        QTest::newRow("sqlite, CRLF")
-            << QByteArray("[Connection]\r\nEngine=SQLite\r\ncbunique=0\r\n") << 0 << 0 << int(Engine::Sqlite);
+            << QByteArray("[CONNECTION]\nCBUNIQUE=1\nCBISINTEGRATED=1\nCONNECTIONS=16\n") << 1 << 1
+            << int(Engine::MsSql) << 16;
+        QTest::newRow("sqlite, CRLF") << QByteArray("[Connection]\r\nEngine=SQLite\r\ncbunique=0\r\nConnections=1\r\n")
+                                      << 0 << 0 << int(Engine::Sqlite) << 1;
+        QTest::newRow("blanks around a number") << QByteArray("[Connection]\nConnections= 8 \n") << 0 << 0
+                                                << int(Engine::MsSql) << 8;
     }
     void readingRules() {
         QFETCH(QByteArray, file);
@@ -135,6 +140,9 @@ private slots:
         QCOMPARE(p.cbUnique, unique);
         QCOMPARE(p.cbIsIntegrated, integrated);
         QCOMPARE(int(p.engine), engine);
+        QFETCH(int, connections);
+        QCOMPARE(p.connections, connections);
+        QCOMPARE(NetworkSettings::from(p).connections, connections);
         QCOMPARE(p.server, QString());
     }
 
@@ -156,6 +164,13 @@ private slots:
         QTest::newRow("password Base64 of bytes that are not UTF-8")
             << QByteArray("Password=/w==\n")
             << "Password is not a password as the program writes it (Base64 text of UTF-8 bytes).";
+        for (const char* connections : {"0", "17", "-4", "four", "2.5", ""}) {
+            QTest::addRow("Connections=%s", connections)
+                << QByteArray("Connections=") + connections + "\n"
+                << QStringLiteral("Connections \"%1\" is not a number from 1 to 16 (requests to the shop at "
+                                  "once; 1 asks for one page after the other).")
+                       .arg(QLatin1String(connections));
+        }
     }
     void handEditsAreNamedAndASaveMendsThem() {
         QFETCH(QByteArray, edit);
@@ -197,6 +212,8 @@ private slots:
         QCOMPARE(mended.password, QStringLiteral("mended"));
         QCOMPARE(mended.engine, Engine::Sqlite);
         QCOMPARE(mended.relayUrl, QStringLiteral("https://relay.example"));
+        if (edit.startsWith("Connections"))
+            QCOMPARE(mended.connections, 4);
         if (edit.startsWith("Server "))
             QVERIFY(readFile(path).contains(QStringLiteral("\n; Server .\\SQLEXPRESS\n")));
     }

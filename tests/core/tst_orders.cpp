@@ -444,6 +444,45 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from copyfromexcel where order_id <= '1010'")), 0);
     }
 
+    // The built-in relay asks for several pages at once; page 3 of 8 hangs while the pages after it arrive: the
+    // working tables hold the orders of pages 1 and 2 and nothing after, the retrieval fails with the page's
+    // own message, and the next one holds every order once.
+    void pageFailsWhileLaterPagesHaveArrived() {
+        Fixture f;
+        for (int i = 0; i < 800; ++i) // eight pages of 100, all dated alike: newest first is highest id
+            f.server().putOrder(waiting(10000 + i));
+        f.server().setTamper([](const demo::RecordedRequest& r, demo::TamperedAnswer& a) {
+            if (r.path == kOrders && r.queryValue(QStringLiteral("page")) == u"3")
+                a.stallAfterHeaders = true;
+        });
+        ShopAccess access = f.access();
+        access.network.stallTimeoutSeconds = 1;
+        access.network.connections = 4;
+        try {
+            OrderRetrieval(f.dm, access, QString()).run();
+            QFAIL("the retrieval should fail");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("The relay service did not answer for 1 second: ")) &&
+                         e.message().endsWith(QStringLiteral("page=3")),
+                     qPrintable(e.message()));
+        }
+        QList<QString> answered;
+        for (const auto& r : f.gets(kOrders))
+            if (r.status == 200)
+                answered << r.queryValue(QStringLiteral("page"));
+        QVERIFY(answered.contains(QStringLiteral("4")) && answered.contains(QStringLiteral("5")));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from copyfromexcel")), 200);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from copyfromexcel where order_id >= '10600'")), 200);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from copyitems")), 200);
+
+        f.server().setTamper({});
+        const WorkingOrders w = OrderRetrieval(f.dm, access, QString()).run();
+        QCOMPARE(w.rows.size(), 800);
+        QCOMPARE(w.rows.first().orderId(), QStringLiteral("10799"));
+        QCOMPARE(w.rows.last().orderId(), QStringLiteral("10000"));
+        QCOMPARE(f.count(QStringLiteral("select count(distinct order_id) from copyfromexcel")), 800);
+    }
+
     // A host that strips the paging headers and answers every page with the first one: the walk ends at the
     // page that brings nothing new, each order once; a page that is short ends it at once.
     void hostWithoutPagingHeaders_data() {

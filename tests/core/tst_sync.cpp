@@ -1,9 +1,11 @@
 #include "common/error.h"
 #include "store/ordersync.h"
 #include "store/productsync.h"
+#include "store/requestwindow.h"
 #include "store/resumepoint.h"
 #include "support/shopfixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -69,6 +71,24 @@ QJsonObject product(qint64 id, const QString& modified, const QJsonValue& stock 
                        {"stock_status", "instock"},
                        {"categories", categories}};
 }
+QString pageOf(const demo::RecordedRequest& r) {
+    return r.hasQuery(QStringLiteral("page")) ? r.queryValue(QStringLiteral("page")) : QStringLiteral("1");
+}
+
+// The page numbers of GET requests, in the order the shop took them.
+QList<int> pagesAsked(const QList<demo::RecordedRequest>& gets) {
+    QList<int> pages;
+    for (const auto& r : gets)
+        pages << pageOf(r).toInt();
+    return pages;
+}
+
+int mostAtOnce(const QList<demo::RecordedRequest>& requests) {
+    int most = 0;
+    for (const auto& r : requests)
+        most = std::max(most, r.concurrent);
+    return most;
+}
 } // namespace
 
 class TestSync : public QObject {
@@ -98,8 +118,10 @@ private slots:
         QCOMPARE(gets.size(), 3);
         QCOMPARE(queryNames(gets[0]), (QStringList{"per_page", "page"}));
         QCOMPARE(gets[0].queryValue("per_page"), QStringLiteral("60"));
-        QCOMPARE(gets[1].queryValue("page"), QStringLiteral("1"));
-        QCOMPARE(gets[2].queryValue("page"), QStringLiteral("2"));
+        // Pages 1 and 2 are asked for at once: either may reach the shop first.
+        QStringList pages{gets[1].queryValue("page"), gets[2].queryValue("page")};
+        pages.sort();
+        QCOMPARE(pages, (QStringList{"1", "2"}));
         QCOMPARE(gets[0].header("User-Agent"),
                  QByteArray("Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:47.0) Gecko/20100101 Firefox/47.0"));
         // The month-totals view now exists with the year's pair of columns.
@@ -503,6 +525,249 @@ private slots:
     void deviceClass() {
         QFETCH(QString, agent);
         QTEST(OrderSync::deviceClass(agent), "device");
+    }
+
+    // How many requests may be in flight: halved by a busy shop, once for the requests that were out together,
+    // grown by one after as many successes in a row as the window holds, never beyond the most allowed.
+    void requestWindow_data() {
+        QTest::addColumn<int>("most");
+        QTest::addColumn<QString>("events"); // b<epoch>: a busy answer, s<epoch>: a success
+        QTest::addColumn<QString>("limits"); // the window after each event
+        QTest::newRow("requests out together halve it once") << 4 << "b0 b0 b0 b0"
+                                                            << "2 2 2 2";
+        QTest::newRow("down to one, not below") << 4 << "b0 b1 b2 b3"
+                                                << "2 1 1 1";
+        QTest::newRow("grows back one by one after runs as long as the window")
+            << 4 << "b0 s1 s1 s1 s1 s1 s1"
+            << "2 2 3 3 3 4 4";
+        QTest::newRow("a busy answer ends the run") << 8 << "b0 s1 s1 s1 b1 s2 s2"
+                                                    << "4 4 4 4 2 2 3";
+        QTest::newRow("answers to requests from before the halving count neither way")
+            << 8 << "b0 s0 s0 s0 s0 s0 b0"
+            << "4 4 4 4 4 4 4";
+        QTest::newRow("never beyond the most") << 4 << "s0 s0 s0 s0 s0"
+                                               << "4 4 4 4 4";
+        QTest::newRow("one connection stays one") << 1 << "b0 s1 s1 b1"
+                                                  << "1 1 1 1";
+    }
+    void requestWindow() {
+        QFETCH(int, most);
+        QFETCH(QString, events);
+        RequestWindow window(most);
+        QStringList limits;
+        for (const QString& e : events.split(QLatin1Char(' '))) {
+            const int epoch = e.mid(1).toInt();
+            if (e.startsWith(QLatin1Char('b')))
+                window.busy(epoch);
+            else
+                window.success(epoch);
+            limits << QString::number(window.limit());
+        }
+        QTEST(limits.join(QLatin1Char(' ')), "limits");
+    }
+
+    // Up to `Connections` pages are asked for at once and written in page order: the same rows, in the same
+    // order, as one request after the other.
+    void pagesInFlightAtOnce_data() {
+        QTest::addColumn<int>("connections");
+        QTest::newRow("one after the other") << 1;
+        QTest::newRow("two") << 2;
+        QTest::newRow("four") << 4;
+    }
+    void pagesInFlightAtOnce() {
+        QFETCH(int, connections);
+        ShopFixture f;
+        for (int i = 0; i < 590; ++i) // nine full pages and one of 50
+            f.server().putOrder(order(3000 + i, QStringLiteral("completed"), day(i / 4)));
+        f.server().setDelay(60);
+        ShopAccess access = f.access();
+        access.network.connections = connections;
+        int pagesDone = 0;
+        SyncProgress progress;
+        progress.pageDone = [&](int) { ++pagesDone; };
+        QCOMPARE(OrderSync(f.dm, access).run(progress).added, 590);
+        QCOMPARE(pagesDone, 10);
+        const auto gets = f.gets(kOrders);
+        QCOMPARE(gets.first().concurrent, 1); // the page count first, alone
+        QCOMPARE(mostAtOnce(gets), connections);
+        QList<int> pages = pagesAsked(gets.mid(1));
+        if (connections == 1)
+            QCOMPARE(pages, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        std::sort(pages.begin(), pages.end());
+        QCOMPARE(pages, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        // Stored in the shop's order, newest first.
+        if (!TestEngine::isServer()) {
+            QSqlQuery q = execSql(f.db(), QStringLiteral("select Order_id from Orders000 order by rowid"));
+            int expected = 3589;
+            while (q.next())
+                QCOMPARE(q.value(0).toInt(), expected--);
+            QCOMPARE(expected, 2999);
+        }
+    }
+
+    // A page that fails while later ones have already arrived: the pages before it are written, nothing after
+    // it, the run fails with the page's own message once the requests in flight are over, and the next run
+    // resumes where this one started and stores each record once.
+    void pageFailsWhileLaterPagesHaveArrived_data() {
+        QTest::addColumn<bool>("orders");
+        QTest::newRow("orders") << true;
+        QTest::newRow("products") << false;
+    }
+    void pageFailsWhileLaterPagesHaveArrived() {
+        QFETCH(bool, orders);
+        const QString path = orders ? kOrders : kProducts;
+        const QString table = orders ? QStringLiteral("Orders000") : QStringLiteral("Products000");
+        const QString id = orders ? QStringLiteral("Order_id") : QStringLiteral("id");
+        ShopFixture f;
+        for (int i = 0; i < 480; ++i) { // eight full pages; newest first, page 1 is 5479 to 5420
+            if (orders)
+                f.server().putOrder(order(5000 + i, QStringLiteral("completed"), day(i / 4), QString(),
+                                          QJsonArray{lineItem("A", 1, "1.00"), lineItem("B", 2, "2.00")}));
+            else
+                f.server().putProduct(product(5000 + i, day(i / 4)));
+        }
+        // Page 3 sends its headers and then hangs until the client gives up; the pages after it come at once.
+        f.server().setTamper([path](const demo::RecordedRequest& r, demo::TamperedAnswer& a) {
+            if (r.path == path && pageOf(r) == u"3" && r.hasQuery(QStringLiteral("page")))
+                a.stallAfterHeaders = true;
+        });
+        ShopAccess access = f.access();
+        access.network.stallTimeoutSeconds = 1;
+        access.network.connections = 4;
+        const auto run = [&] {
+            if (orders)
+                OrderSync(f.dm, access).run({});
+            else
+                ProductSync(f.dm, access).run({});
+        };
+        try {
+            run();
+            QFAIL("the run should fail");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("The shop did not answer for 1 second: ")) &&
+                         e.message().endsWith(QStringLiteral("page=3")),
+                     qPrintable(e.message()));
+        }
+        QList<int> answered;
+        for (const auto& r : f.gets(path))
+            if (r.status == 200 && r.hasQuery(QStringLiteral("page")))
+                answered << pageOf(r).toInt();
+        QVERIFY2(answered.contains(4) && answered.contains(5), qPrintable(QString::number(answered.size())));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from %1").arg(table)), 120);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from %1 where %2 >= '5360'").arg(table, id)), 120);
+        if (orders)
+            QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems")), 240);
+
+        f.server().setTamper({});
+        f.server().clearRequests();
+        run();
+        QVERIFY(!f.gets(path).first().hasQuery(QStringLiteral("modified_after")));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from %1").arg(table)), 480);
+        QCOMPARE(f.count(QStringLiteral("select count(distinct %1) from %2").arg(id, table)), 480);
+        if (orders)
+            QCOMPARE(f.count(QStringLiteral("select count(*) from orderitems")), 960);
+    }
+
+    // A shop that answers 503 for a while: nothing at all is asked while it said to wait, fewer requests are
+    // in flight afterwards, they grow back as pages succeed, and the run ends complete.
+    void busyShopGetsFewerRequestsAtOnce() {
+        ShopFixture f;
+        for (int i = 0; i < 1200; ++i) // twenty full pages
+            f.server().putOrder(order(8000 + i, QStringLiteral("completed"), day(i / 10)));
+        f.server().setDelay(100);
+        struct Seen {
+            qint64 at;
+            int concurrent;
+            bool busy;
+        };
+        QMutex mutex;
+        QList<Seen> seen;
+        int busyLeft = 4;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 spell = -1;
+        f.server().setTamper([&](const demo::RecordedRequest& r, demo::TamperedAnswer& a) {
+            if (r.path != kOrders || !r.hasQuery(QStringLiteral("page")))
+                return;
+            QMutexLocker lock(&mutex);
+            // The busy spell begins with the first request for page 5, alone (the others in flight with it are
+            // answered), and goes on for three more answers once the shop's wait is over.
+            bool busy = false;
+            if (spell < 0 && pageOf(r) == u"5")
+                spell = clock.elapsed();
+            if (busyLeft > 0 && (busyLeft == 4 ? spell >= 0 : clock.elapsed() > spell + 1000))
+                busy = true;
+            if (busy) {
+                --busyLeft;
+                a.status = 503;
+                a.setHeader("Retry-After", "1");
+                a.body = R"({"code":"busy","message":"Try again later."})";
+            }
+            seen.append({clock.elapsed(), r.concurrent, busy});
+        });
+        ShopAccess access = f.access();
+        access.network.connections = 4;
+        QStringList notices;
+        SyncProgress progress;
+        progress.notice = [&](const QString& text) { notices << text; };
+        QCOMPARE(OrderSync(f.dm, access).run(progress).added, 1200);
+        QCOMPARE(f.count(QStringLiteral("select count(distinct Order_id) from Orders000")), 1200);
+
+        QMutexLocker lock(&mutex);
+        QCOMPARE(busyLeft, 0);
+        const auto firstBusy = std::find_if(seen.cbegin(), seen.cend(), [](const Seen& s) { return s.busy; });
+        const auto afterBusy =
+            std::find_if(seen.crbegin(), seen.crend(), [](const Seen& s) { return s.busy; }).base();
+        QVERIFY(firstBusy != seen.cend() && afterBusy != seen.cend());
+        int before = 0, after = 0;
+        for (auto it = seen.cbegin(); it != firstBusy; ++it)
+            before = std::max(before, it->concurrent);
+        QCOMPARE(before, 4);
+        // A busy answer went out 100 ms after its request came; for the second after it nothing came, however
+        // many requests could have gone out meanwhile.
+        for (const Seen& b : std::as_const(seen)) {
+            if (!b.busy)
+                continue;
+            for (const Seen& s : std::as_const(seen))
+                QVERIFY2(s.at < b.at + 250 || s.at > b.at + 1050,
+                         qPrintable(QStringLiteral("a request %1 ms into the wait").arg(s.at - b.at)));
+        }
+        // Right after the spell: fewer at once. Before the end: four again.
+        for (auto it = afterBusy; it != seen.cend() && it - afterBusy < 3; ++it)
+            QVERIFY2(it->concurrent <= 2, qPrintable(QString::number(it->concurrent)));
+        for (auto it = afterBusy; it != seen.cend(); ++it)
+            after = std::max(after, it->concurrent);
+        QCOMPARE(after, 4);
+        QVERIFY(notices.size() >= 2);
+        QCOMPARE(notices.last(), QString());
+        QVERIFY2(notices.first().startsWith(QStringLiteral("The shop is busy (503 Service Unavailable); trying "
+                                                           "again in 1 second")),
+                 qPrintable(notices.first()));
+    }
+
+    // However many connections, no more than a bounded number of pages is held at once: a caller that does not
+    // take its pages stops the download.
+    void downloadStopsAtItsBoundAhead() {
+        ShopFixture f;
+        for (int i = 0; i < 40 * 60; ++i)
+            f.server().putOrder(order(20000 + i, QStringLiteral("completed"), day(i / 60)));
+        ShopAccess access = f.access();
+        access.network.connections = 4;
+        const auto uri = [&](int page) {
+            UriBuilder u(access.website + kOrders);
+            u.add(QStringLiteral("per_page"), QStringLiteral("60")).add(QStringLiteral("page"), QString::number(page));
+            return u;
+        };
+        PageFetcher fetcher(access, ShopOperation::OrderSync, uri, false);
+        QCOMPARE(fetcher.start({}).totalPages, 40);
+        const int bound = 1 + PageFetcher::kPagesAhead;
+        QTRY_COMPARE(f.server().requestCount(), bound);
+        QTest::qWait(300);
+        QCOMPARE(f.server().requestCount(), bound);
+        QCOMPARE(fetcher.page(1, {}).root().size(), 60);
+        QTRY_COMPARE(f.server().requestCount(), bound + 1);
+        QTest::qWait(300);
+        QCOMPARE(f.server().requestCount(), bound + 1);
     }
 
     void productSync() {

@@ -176,6 +176,17 @@ void loadConnectionParams(const QString& configFile, ConnectionParams& p, QStrin
     if (p.requestTimeoutSeconds <= 0)
         p.requestTimeoutSeconds = 60;
     p.serverBrowseAddress = readText(ini, QStringLiteral("ServerBrowseAddress"));
+    p.connections = 4;
+    if (const auto connections = ini.value(kSection, QStringLiteral("Connections"))) {
+        bool ok = false;
+        const int n = connections->trimmed().toInt(&ok, 10);
+        if (ok && n >= 1 && n <= 16)
+            p.connections = n;
+        else
+            found << QStringLiteral("Connections \"%1\" is not a number from 1 to 16 (requests to the shop "
+                                    "at once; 1 asks for one page after the other).")
+                         .arg(connections->left(40));
+    }
     if (problems)
         *problems += found;
     else if (!found.isEmpty())
@@ -212,6 +223,9 @@ void saveConnectionParams(const QString& appDataFolder, const ConnectionParams& 
         ini.setValue(kSection, QStringLiteral("DatabaseFile"), p.databaseFile);
     if (!p.localDatabase.isEmpty())
         ini.setValue(kSection, QStringLiteral("LocalDatabase"), p.localDatabase);
+    // Written only where the user put it; a value that was refused is replaced by the one in use.
+    if (ini.value(kSection, QStringLiteral("Connections")))
+        ini.setValue(kSection, QStringLiteral("Connections"), QString::number(p.connections));
     ini.save(file);
 }
 

@@ -48,6 +48,9 @@ struct ConnectionParams {
     bool acceptUntrustedCertificates = false;
     QString trustedCertificates;     // PEM file of certificates trusted besides the system's; empty = none
     int requestTimeoutSeconds = 60;
+    // Requests to the shop in flight at once while a list is downloaded page by page, 1 to 16. A value
+    // outside that range or not a number is named as a problem of the file.
+    int connections = 4;
     QString serverBrowseAddress;     // SQL Server Browser target; empty = broadcast
 };
 

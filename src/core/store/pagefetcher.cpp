@@ -2,14 +2,16 @@
 
 #include "common/error.h"
 
+#include "store/requestwindow.h"
+
 #include <QDeadlineTimer>
+
+#include <algorithm>
+#include <set>
 
 namespace quillerby {
 
 namespace {
-// Enough to keep downloading while the caller commits what it wrote (a checkpoint waits for the disk).
-constexpr int kPagesAhead = 16;
-
 // A plugin's error page, a host's "account suspended" page or a login wall: HTML where JSON belongs, often
 // with status 200.
 bool isWebPage(const ShopResponse& reply) {
@@ -55,70 +57,187 @@ JsonDocument arrayFrom(const ShopResponse& reply, int page) {
 }
 } // namespace
 
+struct PageFetcher::State {
+    explicit State(int connections) : window(connections) {}
+
+    // Takes the lowest failure: the caller meets the pages in order, so that is the one it is told.
+    void fail(int page, const QString& text) {
+        if (failedPage < 0 || page < failedPage) {
+            failedPage = page;
+            error = text;
+        }
+    }
+    bool failedBefore(int page) const { return failedPage >= 0 && failedPage < page; }
+
+    QMutex mutex;
+    QWaitCondition changed;
+    bool started = false;
+    PageInfo info;
+    std::map<int, ShopResponse> answers; // pages downloaded, not yet taken
+    int failedPage = -1;                 // the lowest page whose fetch failed (0 = first request); -1: none
+    QString error;
+    bool stop = false;
+    int consumed = 0;
+    int wanted = 0; // the last page to download
+    int next = 1;   // the next page to start
+    int requests = 0;
+    int working = 0;      // pages started and neither handed over nor failed yet
+    int inFlight = 0;     // requests holding a place in the window
+    std::set<int> queued; // pages waiting for a place, lowest first
+    RequestWindow window;
+    QDeadlineTimer pausedUntil; // no request starts before (a shop's Retry-After); expired: none
+    int waits = 0;              // waits before a retry under way
+    QStringList notices;        // waits before a retry and their ends (empty texts), not yet told
+};
+
 class PageFetcher::Worker : public QThread {
 public:
-    Worker(std::shared_ptr<State> state, ShopAccess access, ShopOperation operation,
-           std::function<UriBuilder(int)> uriForPage, bool firstIsPageOne)
-        : m_state(std::move(state)), m_access(std::move(access)), m_operation(operation),
-          m_uriForPage(std::move(uriForPage)), m_firstIsPageOne(firstIsPageOne) {}
+    Worker(std::shared_ptr<State> state, const ShopAccess& access, ShopOperation operation,
+           std::function<UriBuilder(int)> uriForPage, bool firstIsPageOne, bool makesFirstRequest)
+        : m_state(std::move(state)), m_access(access), m_operation(operation),
+          m_uriForPage(std::move(uriForPage)), m_firstIsPageOne(firstIsPageOne),
+          m_makesFirstRequest(makesFirstRequest) {}
 
 protected:
     void run() override {
-        int current = 0;
-        try {
-            ShopClient client(m_access.website, m_access.key, m_access.secret, m_operation, m_access.network);
-            client.setRetryWaiter([this](const RetryWait& wait) { return waitBeforeRetry(wait); });
-            ShopResponse first = client.get(m_uriForPage(1));
-            const PageInfo info = PageInfo::from(first);
+        State& s = *m_state;
+        ShopClient client(m_access.website, m_access.key, m_access.secret, m_operation, m_access.network);
+        client.setRetryWaiter([this](const RetryWait& wait) { return waitBeforeRetry(wait); });
+        if (m_makesFirstRequest) {
+            if (!fetchFirst(client))
+                return;
+        } else {
+            QMutexLocker lock(&s.mutex);
+            while (!s.stop && !s.started)
+                s.changed.wait(&s.mutex);
+        }
+        for (;;) {
             {
-                QMutexLocker lock(&m_state->mutex);
-                ++m_state->requests;
-                m_state->info = info;
-                m_state->wanted = std::max(m_state->wanted, info.totalPages);
-                m_state->started = true;
-                if (m_firstIsPageOne && info.totalPages > 0)
-                    m_state->answers.emplace(1, std::move(first));
-                m_state->changed.wakeAll();
-            }
-            first = ShopResponse();
-            for (int page = m_firstIsPageOne ? 2 : 1;; ++page) {
-                current = page;
-                {
-                    QMutexLocker lock(&m_state->mutex);
-                    while (!m_state->stop &&
-                           (page - m_state->consumed > kPagesAhead || page > m_state->wanted))
-                        m_state->changed.wait(&m_state->mutex);
-                    if (m_state->stop)
-                        return;
+                QMutexLocker lock(&s.mutex);
+                while (!s.stop && !s.failedBefore(s.next) &&
+                       (s.next > s.wanted || s.next - s.consumed > kPagesAhead))
+                    s.changed.wait(&s.mutex);
+                if (s.stop || s.failedBefore(s.next))
+                    return;
+                m_page = s.next++;
+                ++s.working;
+                if (!acquire()) {
+                    --s.working;
+                    s.changed.wakeAll();
+                    return;
                 }
-                ShopResponse answer = client.get(m_uriForPage(page));
-                QMutexLocker lock(&m_state->mutex);
-                ++m_state->requests;
-                m_state->answers.emplace(page, std::move(answer));
-                m_state->changed.wakeAll();
             }
-        } catch (const Error& e) {
-            QMutexLocker lock(&m_state->mutex);
-            m_state->failed = true;
-            m_state->failedPage = current;
-            m_state->error = e.message();
-            m_state->started = true;
-            m_state->changed.wakeAll();
+            try {
+                ShopResponse answer = client.get(m_uriForPage(m_page));
+                QMutexLocker lock(&s.mutex);
+                release();
+                s.window.success(m_epoch);
+                ++s.requests;
+                s.answers.emplace(m_page, std::move(answer));
+                --s.working;
+                s.changed.wakeAll();
+            } catch (const Error& e) {
+                QMutexLocker lock(&s.mutex);
+                release();
+                s.fail(m_page, e.message());
+                --s.working;
+                s.changed.wakeAll();
+            }
         }
     }
 
 private:
-    // The wait is told to the caller and ends early when the fetcher is destroyed.
+    // The request for the paging headers, alone. False when it failed.
+    bool fetchFirst(ShopClient& client) {
+        State& s = *m_state;
+        m_page = 0;
+        {
+            QMutexLocker lock(&s.mutex);
+            ++s.inFlight;
+            m_holding = true;
+            m_epoch = s.window.epoch();
+        }
+        ShopResponse first;
+        QString error;
+        try {
+            first = client.get(m_uriForPage(1));
+        } catch (const Error& e) {
+            error = e.message();
+        }
+        QMutexLocker lock(&s.mutex);
+        release();
+        s.started = true;
+        s.changed.wakeAll();
+        if (!error.isNull()) {
+            s.fail(0, error);
+            return false;
+        }
+        s.window.success(m_epoch);
+        ++s.requests;
+        s.info = PageInfo::from(first);
+        s.wanted = std::max(s.wanted, s.info.totalPages);
+        if (m_firstIsPageOne) {
+            s.answers.emplace(1, std::move(first));
+            s.next = 2;
+        }
+        return true;
+    }
+
+    // Waits, with the lock held, for a place in the window for m_page: pages in order, no more in flight than
+    // the window allows, none while the shop asked us to wait. False when the page is no longer wanted.
+    bool acquire() {
+        State& s = *m_state;
+        s.queued.insert(m_page);
+        for (;;) {
+            if (s.stop || s.failedBefore(m_page)) {
+                s.queued.erase(m_page);
+                s.changed.wakeAll();
+                return false;
+            }
+            if (!s.pausedUntil.hasExpired())
+                s.changed.wait(&s.mutex, s.pausedUntil);
+            else if (*s.queued.begin() == m_page && s.inFlight < s.window.limit())
+                break;
+            else
+                s.changed.wait(&s.mutex);
+        }
+        s.queued.erase(m_page);
+        ++s.inFlight;
+        m_holding = true;
+        m_epoch = s.window.epoch();
+        s.changed.wakeAll();
+        return true;
+    }
+
+    void release() {
+        if (!m_holding)
+            return;
+        m_holding = false;
+        --m_state->inFlight;
+        m_state->changed.wakeAll();
+    }
+
+    // The shop asked us to come back later: fewer requests in flight from now on, none at all until the wait
+    // is over, and this one again after it. The wait is told to the caller and ends early when the fetcher
+    // is destroyed or a page before this one failed.
     bool waitBeforeRetry(const RetryWait& wait) {
-        QMutexLocker lock(&m_state->mutex);
-        m_state->notices.append(wait.text);
-        m_state->changed.wakeAll();
-        QDeadlineTimer deadline(wait.milliseconds);
-        while (!m_state->stop && !deadline.hasExpired())
-            m_state->changed.wait(&m_state->mutex, deadline);
-        m_state->notices.append(QString());
-        m_state->changed.wakeAll();
-        return !m_state->stop;
+        State& s = *m_state;
+        QMutexLocker lock(&s.mutex);
+        s.window.busy(m_epoch);
+        release();
+        const QDeadlineTimer deadline(wait.milliseconds);
+        if (deadline.deadlineNSecs() > s.pausedUntil.deadlineNSecs())
+            s.pausedUntil = deadline;
+        ++s.waits;
+        s.notices.append(wait.text);
+        s.changed.wakeAll();
+        while (!s.stop && !s.failedBefore(m_page) && !deadline.hasExpired())
+            s.changed.wait(&s.mutex, deadline);
+        const bool again = acquire();
+        if (--s.waits == 0)
+            s.notices.append(QString());
+        s.changed.wakeAll();
+        return again;
     }
 
     std::shared_ptr<State> m_state;
@@ -126,13 +245,21 @@ private:
     ShopOperation m_operation;
     std::function<UriBuilder(int)> m_uriForPage;
     bool m_firstIsPageOne;
+    bool m_makesFirstRequest;
+    // The page this worker is on (0: the first request), the window's epoch as its request started, and
+    // whether it holds a place in the window.
+    int m_page = 0;
+    int m_epoch = 0;
+    bool m_holding = false;
 };
 
 PageFetcher::PageFetcher(ShopAccess access, ShopOperation operation,
-                         std::function<UriBuilder(int)> uriForPage, bool firstIsPageOne)
-    : m_state(std::make_shared<State>()) {
-    m_thread = std::make_unique<Worker>(m_state, std::move(access), operation, std::move(uriForPage),
-                                        firstIsPageOne);
+                         std::function<UriBuilder(int)> uriForPage, bool firstIsPageOne) {
+    const int connections = std::clamp(access.network.connections, 1, NetworkSettings::kMostConnections);
+    m_state = std::make_shared<State>(connections);
+    for (int i = 0; i < connections; ++i)
+        m_workers.push_back(
+            std::make_unique<Worker>(m_state, access, operation, uriForPage, firstIsPageOne, i == 0));
 }
 
 PageFetcher::~PageFetcher() {
@@ -141,7 +268,8 @@ PageFetcher::~PageFetcher() {
         m_state->stop = true;
         m_state->changed.wakeAll();
     }
-    m_thread->wait();
+    for (const auto& worker : m_workers)
+        worker->wait();
 }
 
 void PageFetcher::setNotice(std::function<void(const QString&)> notice) {
@@ -175,27 +303,38 @@ void PageFetcher::waitFor(const std::function<bool()>& ready, const std::functio
 }
 
 PageInfo PageFetcher::start(const std::function<void()>& idle) {
-    m_thread->start();
+    for (const auto& worker : m_workers)
+        worker->start();
     waitFor([this] { return m_state->started; }, idle);
     QMutexLocker lock(&m_state->mutex);
-    if (m_state->failed && m_state->failedPage == 0)
+    if (m_state->failedPage == 0)
         throw Error(m_state->error);
     return m_state->info;
 }
 
+ShopResponse PageFetcher::answer(int page, const std::function<void()>& idle) {
+    State& s = *m_state;
+    // A failure is told only once nothing is in flight any more: a page before it may still come, and the
+    // run ends after the requests it started.
+    waitFor(
+        [&s, page] {
+            return s.answers.count(page) > 0 || (s.failedPage >= 0 && s.failedPage <= page && s.working == 0);
+        },
+        idle);
+    QMutexLocker lock(&s.mutex);
+    auto it = s.answers.find(page);
+    if (it == s.answers.end())
+        throw Error(s.error);
+    ShopResponse answer = std::move(it->second);
+    s.answers.erase(it);
+    s.consumed = page;
+    s.changed.wakeAll();
+    return answer;
+}
+
 JsonDocument PageFetcher::page(int page, const std::function<void()>& idle) {
-    waitFor([this, page] { return m_state->answers.count(page) > 0 || m_state->failed; }, idle);
-    QMutexLocker lock(&m_state->mutex);
-    auto it = m_state->answers.find(page);
-    if (it == m_state->answers.end())
-        throw Error(m_state->error);
-    const ShopResponse answer = std::move(it->second);
-    m_state->answers.erase(it);
-    m_state->consumed = page;
-    m_state->changed.wakeAll();
-    lock.unlock();
-    // Read here rather than on the download thread: there the reading would hold up the next request.
-    return arrayFrom(answer, page);
+    // Read here rather than on a download thread: there the reading would hold up the next request.
+    return arrayFrom(answer(page, idle), page);
 }
 
 void PageFetcher::more(int lastPage) {

@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "config/connectionconfig.h"
+#include "store/pagefetcher.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -161,6 +162,7 @@ NetworkSettings NetworkSettings::from(const ConnectionParams& params) {
     s.acceptUntrustedCertificates = params.acceptUntrustedCertificates;
     if (params.requestTimeoutSeconds > 0)
         s.stallTimeoutSeconds = params.requestTimeoutSeconds;
+    s.connections = std::clamp(params.connections, 1, kMostConnections);
     if (!params.trustedCertificates.isEmpty()) {
         QFile file(params.trustedCertificates);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -654,28 +656,34 @@ std::optional<RelayClient::OrderBatch> RelayClient::readOrders(const ShopRespons
 void RelayClient::fetchFromShop(const QString& consumerKey, const QString& consumerSecret,
                                 const QString& website, const std::function<void(OrderAnswer)>& onAnswer) {
     // The built-in relay stands in for the relay service, so its requests carry the relay's user agent.
-    ShopClient shop(website, consumerKey, consumerSecret, ShopOperation::Relay, m_settings);
     constexpr int perPage = 100;
-    int pages = 0;
-    OrderPageReader walk; // without paging headers
-    for (int page = 1;; ++page) {
-        UriBuilder uri = shop.uri(QStringLiteral("/wp-json/wc/v3/orders"));
+    const QString base = website + QStringLiteral("/wp-json/wc/v3/orders");
+    const auto uriForPage = [base](int page) {
+        UriBuilder uri(base);
         uri.add(QStringLiteral("status"), QStringLiteral("processing"))
             .add(QStringLiteral("per_page"), QString::number(perPage))
             .add(QStringLiteral("page"), QString::number(page));
+        return uri;
+    };
+    PageFetcher fetcher(ShopAccess{website, consumerKey, consumerSecret, m_settings}, ShopOperation::Relay,
+                        uriForPage, true);
+    const int pages = fetcher.start({}).totalPages;
+    OrderPageReader walk; // without paging headers
+    for (int page = 1;; ++page) {
         OrderAnswer answer;
-        answer.response = shop.get(uri);
-        answer.uri = uri.toString();
+        answer.response = fetcher.answer(page, {});
+        answer.uri = uriForPage(page).toString();
         answer.fromShop = true;
-        if (page == 1)
-            pages = PageInfo::from(answer.response).totalPages;
         // Some hosts strip the paging headers: then a full page that brings something new means there may be
-        // more, and the page is read here to tell. (An order that turns "processing" while we page moves the
-        // later ones down a place; the one pushed over a page boundary comes twice, and the reader drops it.)
+        // more, and the page is read here to tell; the pages are then asked for one after the other. (An
+        // order that turns "processing" while we page moves the later ones down a place; the one pushed over
+        // a page boundary comes twice, and the reader drops it.)
         bool more = page < pages;
         if (pages == 0) {
             const std::optional<OrderBatch> batch = walk.read(answer);
             more = batch && batch->document->root().size() >= perPage;
+            if (more)
+                fetcher.more(page + 1);
         }
         onAnswer(std::move(answer));
         if (!more)

@@ -65,8 +65,14 @@ struct NetworkSettings {
     // Why the configured extra certificates could not be loaded; every request then fails with this text.
     QString certificateProblem;
     RetryPolicy retry;
+    // How many requests a paged download (the syncs, the built-in relay) may have in flight at once, each on
+    // a connection of its own: 1 to kMostConnections; 1 asks for one page after the other.
+    int connections = kDefaultConnections;
+    static constexpr int kDefaultConnections = 4;
+    static constexpr int kMostConnections = 16;
 
-    // Reads the certificates of `TrustedCertificates` (a PEM file) into extraCaCertificates.
+    // Reads the certificates of `TrustedCertificates` (a PEM file) into extraCaCertificates and takes the
+    // time-out and `Connections` as given.
     static NetworkSettings from(const ConnectionParams& params);
 };
 
@@ -181,7 +187,7 @@ private:
 
 // The relay service that serves the orders waiting to be processed. Its base address comes from config.ini
 // (ConnectionParams::relayUrl); an empty base is the built-in relay, which asks the shop itself.
-// Blocking and single-threaded like ShopClient; each call uses its own client.
+// Blocking like ShopClient; each call uses its own clients (the built-in relay's on threads of their own).
 class RelayClient {
 public:
     RelayClient(const QString& baseUrl, const NetworkSettings& settings = NetworkSettings());
@@ -195,7 +201,8 @@ public:
 
     // All orders in status "processing" as one JSON array of order objects: POST base + "/api/orders", or,
     // for the built-in relay, every page of GET website + "/wp-json/wc/v3/orders?status=processing" (100 per
-    // page, each order once). Raises Error when a request fails or an answer is not a JSON array.
+    // page, each order once; up to NetworkSettings::connections pages at once, see PageFetcher). Raises Error
+    // when a request fails or an answer is not a JSON array.
     JsonValue fetchProcessingOrders(const QString& consumerKey, const QString& consumerSecret,
                                     const QString& website);
     // The same orders handed over as they arrive, a page at a time for the built-in relay, in order and each

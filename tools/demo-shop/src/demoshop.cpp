@@ -227,6 +227,7 @@ public:
     QSet<QString> malformed;
     std::function<void(const RecordedRequest&, TamperedAnswer&)> tamper;
     std::atomic<int> delayMs{0};
+    int unanswered = 0;               // requests taken and not yet answered
     QHash<QByteArray, qint64> nonces; // consumer key + "\n" + nonce -> timestamp
     QTcpServer* server = nullptr;
 };
@@ -335,6 +336,7 @@ HttpResponse DemoShop::Private::handle(const HttpRequest& request) {
     seen.headers = request.headers;
     seen.body = request.body;
     seen.tls = request.tls;
+    seen.concurrent = ++unanswered;
     if (const auto tamperWith = tamper) {
         lock.unlock();
         TamperedAnswer answer{response.status, response.headers, response.body, -1, false};
@@ -847,7 +849,10 @@ QByteArray setTopLevelMember(const QByteArray& json, const QByteArray& name, con
 DemoShop::DemoShop(DemoShopOptions options, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>(std::move(options))) {}
 
-DemoShop::~DemoShop() = default;
+DemoShop::~DemoShop() {
+    // Connections tell d as they go (an answer still held back): before d goes.
+    qDeleteAll(findChildren<HttpConnection*>(Qt::FindDirectChildrenOnly));
+}
 
 bool DemoShop::start(QString* error) {
     const auto fail = [&](const QString& why) {
@@ -898,7 +903,12 @@ bool DemoShop::start(QString* error) {
         while (QTcpSocket* socket = p->server->nextPendingConnection()) {
             new HttpConnection(
                 socket, tls, [p](const HttpRequest& request) { return p->handle(request); },
-                [p] { return p->delayMs.load(); }, this);
+                [p] { return p->delayMs.load(); },
+                [p] {
+                    QMutexLocker lock(&p->mutex);
+                    --p->unanswered;
+                },
+                this);
         }
     });
     if (!d->server->listen(QHostAddress::LocalHost, d->options.port)) {

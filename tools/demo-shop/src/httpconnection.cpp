@@ -101,9 +101,9 @@ const char* reasonPhrase(int status) {
 }
 
 HttpConnection::HttpConnection(QTcpSocket* socket, bool tls, Handler handler, DelayFunction delay,
-                               QObject* parent)
-    : QObject(parent), m_socket(socket), m_tls(tls), m_handler(std::move(handler)),
-      m_delay(std::move(delay)) {
+                               std::function<void()> answered, QObject* parent)
+    : QObject(parent), m_socket(socket), m_tls(tls), m_handler(std::move(handler)), m_delay(std::move(delay)),
+      m_answered(std::move(answered)) {
     m_socket->setParent(this);
     connect(m_socket, &QTcpSocket::readyRead, this, [this] {
         m_buffer += m_socket->readAll();
@@ -115,6 +115,11 @@ HttpConnection::HttpConnection(QTcpSocket* socket, bool tls, Handler handler, De
             m_buffer += m_socket->readAll();
             processBuffer();
         });
+}
+
+HttpConnection::~HttpConnection() {
+    if (m_waiting && m_answered) // an answer held back by the delay that will never go out
+        m_answered();
 }
 
 void HttpConnection::processBuffer() {
@@ -133,11 +138,15 @@ void HttpConnection::processBuffer() {
             QTimer::singleShot(delay, this, [this, method = request.method, response, keepAlive]() mutable {
                 m_waiting = false;
                 send(method, std::move(response), keepAlive);
+                if (m_answered)
+                    m_answered();
                 processBuffer();
             });
             return;
         }
         send(request.method, std::move(response), keepAlive);
+        if (m_answered)
+            m_answered();
     }
 }
 

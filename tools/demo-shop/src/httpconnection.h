@@ -52,8 +52,11 @@ public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
     using DelayFunction = std::function<int()>;
 
-    // Takes ownership of `socket`.
-    HttpConnection(QTcpSocket* socket, bool tls, Handler handler, DelayFunction delay, QObject* parent);
+    // Takes ownership of `socket`. `answered` runs once for every request the handler took, when its answer
+    // went out or the connection closed before it could.
+    HttpConnection(QTcpSocket* socket, bool tls, Handler handler, DelayFunction delay,
+                   std::function<void()> answered, QObject* parent);
+    ~HttpConnection() override;
 
 private:
     enum class Parse { Incomplete, Complete, Bad };
@@ -66,6 +69,7 @@ private:
     bool m_tls;
     Handler m_handler;
     DelayFunction m_delay;
+    std::function<void()> m_answered;
     QByteArray m_buffer;
     bool m_waiting = false;
     bool m_closing = false;

@@ -56,6 +56,9 @@ struct RecordedRequest {
     QByteArray body;
     bool tls = false;
     int status = 0; // status of the answer sent
+    // Requests received and not yet answered as this one came in, itself included: how many a client has in
+    // flight at once (with a delay, answers wait while the shop takes the next ones).
+    int concurrent = 0;
 
     QByteArray header(const char* name) const;     // first match, case-insensitive; empty when absent
     QString queryValue(const QString& name) const; // last match; empty when absent
