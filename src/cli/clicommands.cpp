@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "config/datamodule.h"
+#include "db/databaselock.h"
 #include "db/databasesetup.h"
 #include "accounting/accountingposting.h"
 #include "accounting/standin.h"
@@ -52,9 +53,10 @@ const char* kUsage =
     "      Fetches the orders created or changed since the last run into the order history.\n"
     "  sync-products\n"
     "      Copies the products changed since the last run.\n"
-    "  retrieve\n"
+    "  retrieve [--yes]\n"
     "      Fetches the orders waiting to be processed into the working tables; prints one tab-separated line\n"
-    "      per order with the list's 24 cells, then the count and the total.\n"
+    "      per order with the list's 24 cells, then the count and the total. Asks first when another program\n"
+    "      shows the orders of the last retrieval (--yes: go on without asking).\n"
     "  apply --action trash|on-hold|completed|cancelled --orders ID[,ID...]\n"
     "      Changes the status of orders of the last retrieval on the shop; prints each order's new status.\n"
     "  accounting-standin --create NAME [--materials-from-shop] [--leave-out N]\n"
@@ -258,17 +260,21 @@ SyncProgress terminalProgress(QTextStream& err, const char* what) {
     return progress;
 }
 
+// Asks a question on the terminal; true for "y" or "yes".
+bool askYes(QTextStream& out, const QString& question) {
+    out << terminalText(question) << " [y/N] " << Qt::flush;
+    QTextStream in(stdin);
+    const QString answer = in.readLine().trimmed().toLower();
+    return answer == QLatin1String("y") || answer == QLatin1String("yes");
+}
+
 int syncOrders(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream& err) {
     const Options o(args, {QStringLiteral("yes")});
     o.allowOnly({QStringLiteral("yes")});
     const ShopAccess shop = openForSync(dm);
     if (!o.has(QStringLiteral("yes"))) {
-        out << terminalText(QStringLiteral("This process takes some time to fetch orders\r from your online store do "
-                                           "you want to continue? \r Click Yes to continue or No to cancel the process"))
-            << " [y/N] " << Qt::flush;
-        QTextStream in(stdin);
-        const QString answer = in.readLine().trimmed().toLower();
-        if (answer != QLatin1String("y") && answer != QLatin1String("yes"))
+        if (!askYes(out, QStringLiteral("This process takes some time to fetch orders\r from your online store do "
+                                        "you want to continue? \r Click Yes to continue or No to cancel the process")))
             return 0;
     }
     const OrderSyncResult r = OrderSync(dm, shop).run(terminalProgress(err, "orders"));
@@ -291,8 +297,14 @@ int syncProducts(DataModule& dm, const QStringList& args, QTextStream& out, QTex
 }
 
 int retrieve(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream& err) {
-    Options(args, {}).allowOnly({});
+    const Options o(args, {QStringLiteral("yes")});
+    o.allowOnly({QStringLiteral("yes")});
     const ShopAccess shop = openForSync(dm);
+    // Another program's window shows the orders of the working tables: the retrieval would replace them.
+    if (const auto other = OrderRetrieval::processingElsewhere(dm); other && !o.has(QStringLiteral("yes"))) {
+        if (!askYes(out, processingElsewhereText(other)))
+            return 0;
+    }
     RetrievalProgress progress;
     const WorkingOrders orders = OrderRetrieval(dm, shop, dm.params().relayUrl).run(progress);
     // Tabs and line breaks inside a cell become spaces, so that each order stays one line of cells.

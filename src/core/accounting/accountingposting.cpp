@@ -3,6 +3,7 @@
 #include "common/amounts.h"
 #include "common/error.h"
 #include "config/datamodule.h"
+#include "db/databaselock.h"
 #include "db/sqlexec.h"
 
 #include <QCoreApplication>
@@ -113,6 +114,21 @@ int AccountingPosting::standInLogCount() const {
 
 QList<PostedOrder> AccountingPosting::post(const QStringList& orderIds,
                                            const std::function<void(const PostedOrder&)>& posted) {
+    // Two programs posting at once would both find an order not yet posted, both take the same "highest
+    // number plus one" and switch each other's triggers back on: one posting at a time per accounting
+    // database, and never while a retrieval refills the working tables it reads. Working tables first,
+    // always, so that a retrieval and two postings cannot wait for each other in a circle.
+    DatabaseLock tables(m_dm, ConnectionRole::Local, locks::kWorkingTables);
+    if (!tables.acquire(kWorkingTablesWaitMs, m_idle)) {
+        const auto holder = tables.holder();
+        throw LockBusy(workingTablesBusyText(holder), holder);
+    }
+    DatabaseLock posting(m_dm, ConnectionRole::Accounting, locks::kPosting);
+    if (!posting.acquire(kWorkingTablesWaitMs, m_idle)) {
+        const auto holder = posting.holder();
+        throw LockBusy(postingBusyText(holder), holder);
+    }
+
     const QSqlDatabase acc = m_dm.accounting();
     const QSqlDatabase local = m_dm.local();
     const Catalogue& sql = m_dm.catalogue();
@@ -195,7 +211,8 @@ QList<PostedOrder> AccountingPosting::post(const QStringList& orderIds,
                 const double fee = amountOf(o.value(11), "fee");
                 o.finish();
 
-                inTransaction(acc, [&] {
+                inRetriedTransaction(acc, [&] {
+                    result.billNumber = 0;
                     const QVariantList found = first("accounting_customer_by_mobile", {{QStringLiteral("mobile"), mobile}});
                     const bool known = !found.isEmpty();
                     const QString accountGuid = known ? guidText(found[0]) : newGuid();

@@ -35,7 +35,12 @@ public:
     // Line items whose SKU matches no material: the message that stops the posting, or nullopt.
     std::optional<QString> materialProblem() const;
 
-    // Posts the orders in the order given. The triggers of the five tables the posting writes are switched
+    // Runs while the posting waits for another program's posting or retrieval (the screen stays alive).
+    void setIdle(std::function<void()> idle) { m_idle = std::move(idle); }
+
+    // Posts the orders in the order given, one posting per accounting database at a time: it waits for
+    // another program's posting or retrieval (kWorkingTablesWaitMs at most, then LockBusy). An order that
+    // meets a deadlock or a lock time-out is rolled back and posted again, a few times at most. The triggers of the five tables the posting writes are switched
     // off for the run and on again in every case. Each order goes in one transaction: a failure leaves that
     // order without any row and stops the run with an Error naming the order; the orders before it stay
     // posted. `posted` runs after each order.
@@ -55,6 +60,7 @@ public:
 
 private:
     DataModule& m_dm;
+    std::function<void()> m_idle;
 };
 
 } // namespace quillerby

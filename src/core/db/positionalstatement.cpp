@@ -14,7 +14,8 @@ namespace quillerby {
 namespace {
 
 [[noreturn]] void raise(sqlite3* handle) {
-    throw Error(QString::fromUtf8(sqlite3_errmsg(handle)));
+    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)),
+                        QString::number(sqlite3_extended_errcode(handle) & 0xff));
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "common/error.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSet>
+#include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
@@ -101,13 +104,46 @@ void toFirstRows(QSqlQuery& q) {
     while (!q.isSelect()) {
         if (!q.nextResult()) {
             if (q.lastError().isValid())
-                throw Error(errorText(q.lastError()));
+                throw DatabaseError(errorText(q.lastError()), q.lastError().nativeErrorCode());
             return;
         }
     }
 }
 
 } // namespace
+
+bool isLockConflict(const Error& e) {
+    const auto* d = dynamic_cast<const DatabaseError*>(&e);
+    if (!d)
+        return false;
+    // SQL Server: 1205 deadlock victim, 1222 lock request time-out. The T-SQL server (Babelfish) reports
+    // PostgreSQL's deadlock and lock time-out under these numbers or by their text. SQLite: 5 busy, 6 locked
+    // (QSqlError carries them as text).
+    static const QSet<QString> codes{QStringLiteral("1205"), QStringLiteral("1222"), QStringLiteral("5"),
+                                     QStringLiteral("6")};
+    for (const QString& code : d->nativeCode().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (codes.contains(code.trimmed()))
+            return true;
+    const QString& text = d->message();
+    return text.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("Lock request time out"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive);
+}
+
+int lockConflictPauseMs(int attempt) {
+    return 100 * (attempt - 1) * (attempt - 1);
+}
+
+void pauseForLockConflict(int attempt) {
+    QThread::msleep(lockConflictPauseMs(attempt));
+}
+
+QString lockConflictText(const Error& last) {
+    return QCoreApplication::translate("DatabaseLock", "The database stayed busy with other work (tried %1 times): %2")
+        .arg(kLockConflictTries)
+        .arg(last.message());
+}
 
 bool isSqlite(const QSqlDatabase& db) { return db.driverName() == QLatin1String("QSQLITE"); }
 
@@ -120,12 +156,12 @@ QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantMap&
     // IF/BEGIN/END and dynamic SQL are meant to be sent that way, not prepared.
     if (params.isEmpty()) {
         if (!q.exec(sql))
-            throw Error(errorText(q.lastError()));
+            throw DatabaseError(errorText(q.lastError()), q.lastError().nativeErrorCode());
         toFirstRows(q);
         return q;
     }
     if (!q.prepare(preparable(db, sql)))
-        throw Error(errorText(q.lastError()));
+        throw DatabaseError(errorText(q.lastError()), q.lastError().nativeErrorCode());
     {
         static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
         auto it = placeholder.globalMatch(sql);
@@ -139,7 +175,7 @@ QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantMap&
         }
     }
     if (!q.exec())
-        throw Error(errorText(q.lastError()));
+        throw DatabaseError(errorText(q.lastError()), q.lastError().nativeErrorCode());
     toFirstRows(q);
     return q;
 }
@@ -175,7 +211,7 @@ void execBatch(const QSqlDatabase& db, const QString& sql, const QVariantMap& pa
         }
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE)
-            throw Error(QString::fromUtf8(sqlite3_errmsg(handle)));
+            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)), QString::number(sqlite3_extended_errcode(handle) & 0xff));
     }
 }
 
@@ -184,7 +220,7 @@ Statement::Statement(const QSqlDatabase& db, const QString& sql) : m_query(db) {
         throw Error(QStringLiteral("The database connection is not open."));
     m_query.setForwardOnly(true);
     if (!m_query.prepare(preparable(db, sql)))
-        throw Error(errorText(m_query.lastError()));
+        throw DatabaseError(errorText(m_query.lastError()), m_query.lastError().nativeErrorCode());
 }
 
 Statement& Statement::bind(const QString& name, const QVariant& value) {
@@ -194,7 +230,7 @@ Statement& Statement::bind(const QString& name, const QVariant& value) {
 
 QSqlQuery& Statement::exec() {
     if (!m_query.exec())
-        throw Error(errorText(m_query.lastError()));
+        throw DatabaseError(errorText(m_query.lastError()), m_query.lastError().nativeErrorCode());
     return m_query;
 }
 

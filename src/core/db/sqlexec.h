@@ -9,6 +9,26 @@
 
 namespace quillerby {
 
+// A failure the database reported, with its own error number ("1205"; SQLite's result code) besides the text.
+class DatabaseError : public Error {
+public:
+    DatabaseError(const QString& message, QString nativeCode) : Error(message), m_nativeCode(std::move(nativeCode)) {}
+    const QString& nativeCode() const { return m_nativeCode; }
+
+private:
+    QString m_nativeCode;
+};
+
+// Whether the work failed only because another connection was in its way: chosen as a deadlock victim, a
+// lock time-out, SQLite's busy database. Rolled back and run again, such work succeeds.
+bool isLockConflict(const Error& e);
+// How often work that meets a lock conflict is run at most (the first run included).
+constexpr int kLockConflictTries = 4;
+// The pause before run `attempt` (2, 3, ...) of work that met a lock conflict, in milliseconds.
+int lockConflictPauseMs(int attempt);
+// The message of work that met lock conflicts every time it ran.
+QString lockConflictText(const Error& last);
+
 // Runs one statement with named parameters (":name" in the text, "name" or ":name" as the map key; keys the
 // text does not use are ignored). Raises Error with the database's own message on failure.
 QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantMap& params = {});
@@ -54,6 +74,25 @@ template <typename F> void inTransaction(const QSqlDatabase& db, F&& work) {
         const QString why = d.lastError().text();
         d.rollback();
         throw Error(why);
+    }
+}
+
+// inTransaction, run again (kLockConflictTries in all) when it fails with a lock conflict (isLockConflict):
+// the work must be able to run again from its start. Raises the last failure, with lockConflictText when it
+// was a conflict every time.
+void pauseForLockConflict(int attempt);
+template <typename F> void inRetriedTransaction(const QSqlDatabase& db, F&& work) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            inTransaction(db, work);
+            return;
+        } catch (const Error& e) {
+            if (!isLockConflict(e))
+                throw;
+            if (attempt >= kLockConflictTries)
+                throw Error(lockConflictText(e));
+        }
+        pauseForLockConflict(attempt + 1);
     }
 }
 

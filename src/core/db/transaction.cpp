@@ -27,4 +27,11 @@ void Transaction::commit() {
     }
 }
 
+void Transaction::rollback() noexcept {
+    if (!m_open)
+        return;
+    m_open = false;
+    m_db.rollback();
+}
+
 } // namespace quillerby

@@ -19,6 +19,8 @@ public:
     void begin();
     // Commits the open one, if any; raises Error with the database's message (the work is then rolled back).
     void commit();
+    // Rolls the open one back, if any; never raises.
+    void rollback() noexcept;
 
 private:
     QSqlDatabase m_db;

@@ -5,6 +5,7 @@
 #include "common/utf8text.h"
 #include "config/datamodule.h"
 #include "db/catalogue.h"
+#include "db/databaselock.h"
 #include "db/positionalstatement.h"
 #include "db/schema.h"
 #include "db/sqlexec.h"
@@ -16,10 +17,12 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QSqlError>
 #include <QThread>
 #include <QWaitCondition>
@@ -760,6 +763,13 @@ QList<WorkingOrderRow> OrderRetrieval::store(const ShopResponse& answer, const R
 }
 
 WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
+    // The working tables are emptied and filled by one program at a time, and never while another reads
+    // them for the accounting posting; the other one is waited for.
+    DatabaseLock workingTables(m_dm, ConnectionRole::Local, locks::kWorkingTables);
+    if (!workingTables.acquire(kWorkingTablesWaitMs, progress.idle)) {
+        const auto holder = workingTables.holder();
+        throw LockBusy(workingTablesBusyText(holder), holder);
+    }
     const auto step = [&] {
         if (progress.step)
             progress.step();
@@ -886,6 +896,23 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
     result.summary = tables.summary();
     step();
     return result;
+}
+
+std::optional<LockHolder> OrderRetrieval::processingElsewhere(const DataModule& dm) {
+    DatabaseLock list(dm, ConnectionRole::Local, locks::kProcessingList);
+    if (list.tryAcquire())
+        return std::nullopt;
+    LockHolder holder = list.holder().value_or(LockHolder());
+    // A window of this program holds it on the embedded engine (its own open file): not elsewhere.
+    if (holder.pid == QCoreApplication::applicationPid() && holder.host == QSysInfo::machineHostName())
+        return std::nullopt;
+    return holder;
+}
+
+std::unique_ptr<DatabaseLock> OrderRetrieval::claimProcessingList(const DataModule& dm) {
+    auto list = std::make_unique<DatabaseLock>(dm, ConnectionRole::Local, locks::kProcessingList);
+    list->tryAcquire(); // still held by a program that was told and overruled: it keeps its claim
+    return list;
 }
 
 } // namespace quillerby

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/databaselock.h"
 #include "orders/workingorders.h"
 #include "store/pagefetcher.h"
 #include "store/shopclient.h"
@@ -7,6 +8,8 @@
 #include <QByteArray>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace quillerby {
 
@@ -32,7 +35,15 @@ class OrderRetrieval {
 public:
     OrderRetrieval(DataModule& dm, ShopAccess shop, QString relayUrl);
 
+    // Waits (kWorkingTablesWaitMs at most) while another program retrieves or posts; then raises LockBusy.
     WorkingOrders run(const RetrievalProgress& progress = {});
+
+    // The program (another one) whose window shows the orders now in the working tables, which a retrieval
+    // would replace under it; nullopt when there is none. Its host is empty when it did not say who it is.
+    static std::optional<LockHolder> processingElsewhere(const DataModule& dm);
+    // Marks this program as the one that shows the orders of the working tables, until the lock goes (held
+    // by a window for as long as it shows them). A program already marked keeps its mark.
+    static std::unique_ptr<DatabaseLock> claimProcessingList(const DataModule& dm);
 
     // The device part of a user agent: the text between its first "(" and first ")" once every "Linux; " is
     // removed (letter case ignored); empty without both brackets.

@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "config/datamodule.h"
+#include "db/databaselock.h"
 #include "db/positionalstatement.h"
 #include "db/schema.h"
 #include "db/sqlexec.h"
@@ -206,6 +207,8 @@ QString describe(const char* what, const JsonView& object) {
 void OrderWriter::write(const JsonView& order) {
     try {
         writeOrder(order);
+    } catch (const DatabaseError& e) {
+        throw DatabaseError(describe("Order", order) + QStringLiteral(": ") + e.message(), e.nativeCode());
     } catch (const Error& e) {
         throw Error(describe("Order", order) + QStringLiteral(": ") + e.message());
     }
@@ -374,6 +377,10 @@ OrderSyncResult OrderSync::storePage(const JsonView& orders) {
 }
 
 OrderSyncResult OrderSync::run(const SyncProgress& progress) {
+    // One synchronisation of the history at a time, whichever computer runs it: two would both start from
+    // the same point and store what they find twice.
+    DatabaseLock lock(m_dm, ConnectionRole::Local, locks::kOrderSync);
+    takeSyncLock(lock);
     OrderSyncResult result;
     const OrderSyncStart start = startPoint();
     ResumePoint resume(m_dm.local(), m_dm.catalogue(), QStringLiteral("orders"));
@@ -420,6 +427,15 @@ OrderSyncResult OrderSync::run(const SyncProgress& progress) {
     Transaction transaction(db);
     QElapsedTimer transactionAge;
     int pagesInTransaction = 0;
+    // The pages of the open transaction and the counts before it: a deadlock or a lock time-out rolls the
+    // transaction back, and its pages are written again (kLockConflictTries runs in all).
+    std::vector<JsonDocument> transactionPages;
+    OrderSyncResult resultBefore;
+    const auto writePages = [&](std::size_t from) {
+        for (std::size_t p = from; p < transactionPages.size(); ++p)
+            for (const JsonView order : transactionPages[p].root().elements())
+                writer.write(order);
+    };
     // The shop's page count is not trusted beyond "nothing" (0): a page that comes back empty is past the end
     // however many pages were announced, and while pages come back full the next one is asked for even when
     // the count said there is none (the history is read newest first, so a page left out would never be
@@ -439,20 +455,38 @@ OrderSyncResult OrderSync::run(const SyncProgress& progress) {
             throw;
         }
         const JsonView orders = document.root();
-        if (orders.size() == 0)
+        const int pageSize = orders.size();
+        if (pageSize == 0)
             break;
-        lastPageFull = orders.size() >= kPageSize;
+        lastPageFull = pageSize >= kPageSize;
         if (!transaction.isOpen()) {
             transaction.begin();
             transactionAge.start();
             pagesInTransaction = 0;
+            transactionPages.clear();
+            resultBefore = result;
         }
-        for (const JsonView order : orders.elements())
-            writer.write(order);
+        transactionPages.push_back(std::move(document));
+        for (int attempt = 1;; ++attempt) {
+            try {
+                writePages(attempt == 1 ? transactionPages.size() - 1 : 0);
+                break;
+            } catch (const Error& e) {
+                if (!isLockConflict(e))
+                    throw;
+                if (attempt >= kLockConflictTries)
+                    throw Error(lockConflictText(e));
+            }
+            transaction.rollback();
+            result = resultBefore;
+            pauseForLockConflict(attempt + 1);
+            transaction.begin();
+            transactionAge.start();
+        }
         if (++pagesInTransaction >= kPagesPerTransaction || transactionAge.elapsed() >= kTransactionMs)
             transaction.commit();
         if (progress.pageDone)
-            progress.pageDone(orders.size());
+            progress.pageDone(pageSize);
         if (progress.step)
             progress.step();
     }

@@ -44,7 +44,10 @@ struct OrderSyncResult {
 // the caller's thread (the data module's); pages are downloaded ahead on a thread of their own.
 // Raises Error where it stops: a failed download keeps every page written before it, a failure while writing
 // rolls back the open transaction, and the next run starts where this one started (ResumePoint), skipping
-// what is stored: nothing is lost and nothing stored twice.
+// what is stored: nothing is lost and nothing stored twice. One run per database at a time, whichever
+// computer starts it: a second one is refused at once with LockBusy ("Another synchronisation of this
+// database is running on PC-NAME since 10:42"). A transaction chosen as a deadlock victim or timed out on a
+// lock is written again, a few times at most.
 class OrderSync {
 public:
     OrderSync(DataModule& dm, ShopAccess shop);

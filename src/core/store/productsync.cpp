@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "config/datamodule.h"
+#include "db/databaselock.h"
 #include "db/positionalstatement.h"
 #include "db/sqlexec.h"
 #include "store/resumepoint.h"
@@ -39,11 +40,14 @@ public:
         if (!products.isArray())
             throw Error(QStringLiteral("The shop's answer is not a list of products."));
         int written = 0;
-        inTransaction(m_dm.local(), [&] {
+        inRetriedTransaction(m_dm.local(), [&] {
+            written = 0;
             for (const JsonView p : products.elements()) {
                 try {
                     write(p);
                 } catch (const Error& e) {
+                    if (isLockConflict(e))
+                        throw; // the page is written again
                     const JsonView id = p.find("id");
                     const bool named = id.isValid() && !id.isArray() && !id.isObject() && !id.isNull();
                     throw Error((named ? QStringLiteral("Product %1")
@@ -135,6 +139,8 @@ QString ProductSync::modifiedAfter() const {
 }
 
 ProductSyncResult ProductSync::run(const SyncProgress& progress) {
+    DatabaseLock lock(m_dm, ConnectionRole::Local, locks::kProductSync);
+    takeSyncLock(lock);
     ProductSyncResult result;
     ResumePoint resume(m_dm.local(), m_dm.catalogue(), QStringLiteral("products"));
     const QString after = resume.effectiveStart(modifiedAfter());

@@ -23,7 +23,8 @@ struct ProductRow {
 // Copies the shop's product catalogue into Products000: all products the first time, afterwards those
 // changed since the newest stored change. Each product replaces the stored row of its id; each page is
 // written in one transaction. Raises Error where it stops; the pages written before stay, and the next run
-// starts where this one started (ResumePoint).
+// starts where this one started (ResumePoint). One run per database at a time, as for orders (LockBusy);
+// a page that meets a deadlock or a lock time-out is written again, a few times at most.
 class ProductSync {
 public:
     ProductSync(DataModule& dm, ShopAccess shop);

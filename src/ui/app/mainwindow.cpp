@@ -242,6 +242,17 @@ void MainWindow::openProcessingOrders() {
     OperationScope operation(m_gate);
     if (!operation.active())
         return;
+    // The working tables are shared by every computer on the database: a retrieval replaces the orders
+    // another one is working through, so it asks first.
+    try {
+        if (const auto other = OrderRetrieval::processingElsewhere(m_dm)) {
+            if (m_prompter.confirm(processingElsewhereText(other), PromptButtons::YesNo, this) != PromptAnswer::Yes)
+                return;
+        }
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+        return;
+    }
     // What the frame showed goes; a failure brings the home view back instead.
     bool homeGone = false;
     if (QWidget* statistics = m_registry.find(QStringLiteral("form1"))) {
@@ -274,6 +285,7 @@ void MainWindow::openProcessingOrders() {
         window->setDefaultReportSource([this] { return m_defaultRep; });
         window->setTemplateWindowOpener([this] { openTemplateWindow(); });
         window->setOrders(orders);
+        window->holdProcessingList(OrderRetrieval::claimProcessingList(m_dm));
         m_registry.add(window, WindowOwner::Application);
         connect(window, &ProcessedOrdersWindow::refreshRequested, this,
                 [this] { QTimer::singleShot(0, this, &MainWindow::openProcessingOrders); });

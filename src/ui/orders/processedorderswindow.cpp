@@ -1,3 +1,4 @@
+#include "db/databaselock.h"
 #include "orders/processedorderswindow.h"
 
 #include "accounting/accountingposting.h"
@@ -425,6 +426,7 @@ void ProcessedOrdersWindow::updateAccountingSystem() {
     const auto done = qScopeGuard([this] { endOperation(); });
     try {
         AccountingPosting posting(m_dm);
+        posting.setIdle([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
         const QString noSku = posting.storeSkuWarning();
         if (!noSku.isEmpty())
             m_prompter.warning(noSku, this);
@@ -614,6 +616,7 @@ void ProcessedOrdersWindow::exportListTo(const QString& path) const {
 
 void ProcessedOrdersWindow::discard() {
     m_closing = true;
+    m_claim.reset();
     // Inside the frame the window sits in a sub-window, which goes with it.
     QWidget* frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
     frame->close();
@@ -643,6 +646,7 @@ void ProcessedOrdersWindow::closeEvent(QCloseEvent* event) {
         }
         emit closed();
     }
+    m_claim.reset();
     QWidget::closeEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +24,7 @@ namespace quillerby {
 
 class BusyIndicator;
 class DataModule;
+class DatabaseLock;
 class OperationGate;
 class OrderListModel;
 class Prompter;
@@ -34,6 +36,9 @@ class ProcessedOrdersWindow : public QWidget {
     Q_OBJECT
 public:
     ProcessedOrdersWindow(DataModule& dm, Prompter& prompter, ShopAccess shop, QWidget* parent = nullptr);
+
+    // Keeps `claim` (this program shows the orders of the working tables) until the window closes.
+    void holdProcessingList(std::shared_ptr<DatabaseLock> claim) { m_claim = std::move(claim); }
 
     // Closes the window without its closing steps (no widths saved, no closed() signal): it is replaced.
     void discard();
@@ -142,6 +147,7 @@ private:
     QList<QChartView*> m_charts;
     QList<QList<ChartSlice>> m_slices;
     bool m_closing = false;
+    std::shared_ptr<DatabaseLock> m_claim;
 };
 
 } // namespace quillerby
