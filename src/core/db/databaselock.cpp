@@ -143,11 +143,25 @@ bool DatabaseLock::tryAcquire() {
     }
 
     const Catalogue& sql = m_dm.catalogue();
-    const QSqlDatabase db = m_dm.connection(m_role);
-    const int result =
-        scalar(db, sql.statement(QStringLiteral("lock_try")), {{QStringLiteral("name"), m_name}}).toInt();
-    if (result < 0)
+    // The lock is held by a connection of its own, opened for each try and closed after a refusal: the T-SQL
+    // server (Babelfish 4.2) keeps something of every refused request in its session and stops the whole
+    // server after a few of them (PANIC "ERRORDATA_STACK_SIZE exceeded"), so no session asks twice. It also
+    // makes two locks of one program exclude each other, as two programs do.
+    if (!m_connection)
+        m_connection = std::make_unique<DataModule::ThreadConnection>(m_dm, m_role);
+    int result = -1;
+    try {
+        result = scalar(m_connection->db(), sql.statement(QStringLiteral("lock_try")),
+                        {{QStringLiteral("name"), m_name}})
+                     .toInt();
+    } catch (...) {
+        m_connection.reset();
+        throw;
+    }
+    if (result < 0) {
+        m_connection.reset();
         return false;
+    }
     m_held = true;
     try {
         const QSqlDatabase local = m_dm.local();
@@ -206,11 +220,13 @@ void DatabaseLock::release() noexcept {
         // a note left behind names a holder that is gone; the next holder replaces it
     }
     try {
-        execBatch(m_dm.connection(m_role), sql.statement(QStringLiteral("lock_release")),
-                  {{QStringLiteral("name"), m_name}});
+        if (m_connection)
+            execBatch(m_connection->db(), sql.statement(QStringLiteral("lock_release")),
+                      {{QStringLiteral("name"), m_name}});
     } catch (const Error&) {
         // the session is gone, and its lock with it
     }
+    m_connection.reset(); // a session that ends lets go of its locks in any case
 }
 
 std::optional<LockHolder> DatabaseLock::holder() const {
@@ -230,18 +246,23 @@ std::optional<LockHolder> DatabaseLock::holder() const {
     try {
         const QSqlDatabase local = m_dm.local();
         execBatch(local, m_dm.catalogue().statement(QStringLiteral("lock_note_ensure")));
-        QSqlQuery q = execSql(local, m_dm.catalogue().statement(QStringLiteral("lock_note_get")),
-                              {{QStringLiteral("name"), noteKey()}});
-        if (!q.next())
-            return std::nullopt;
-        LockHolder h;
-        h.host = q.value(0).toString();
-        h.pid = q.value(1).toLongLong();
-        h.since = utcFromText(q.value(2).toString());
-        return h;
+        // As on the embedded engine, a holder that has just taken the lock writes its note a moment later.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            QSqlQuery q = execSql(local, m_dm.catalogue().statement(QStringLiteral("lock_note_get")),
+                                  {{QStringLiteral("name"), noteKey()}});
+            if (q.next()) {
+                LockHolder h;
+                h.host = q.value(0).toString();
+                h.pid = q.value(1).toLongLong();
+                h.since = utcFromText(q.value(2).toString());
+                return h;
+            }
+            q.finish();
+            QThread::msleep(100);
+        }
     } catch (const Error&) {
-        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 namespace {

@@ -28,13 +28,13 @@ struct LockHolder {
 // interleaved with the same work of another program. The database engine or the operating system releases
 // it when its holder dies (a crash, kill -9, a power cut, the server restarted), so a lock left by a run
 // that is gone is taken over by the next one without any time-out:
-// - SQL Server: an application lock owned by the connection's session (sp_getapplock, LockOwner
-//   'Session'), which the server drops with the session; who holds it is noted in the local database's
-//   lockholders000 for the messages.
+// - SQL Server: an application lock owned by a session of its own (sp_getapplock, LockOwner 'Session', on
+//   a connection the lock opens to the database and closes when it lets go), which the server drops with the
+//   session; who holds it is noted in the local database's lockholders000 for the messages.
 // - SQLite: an operating-system lock on a file beside the database file ("qv000.db.order-sync.lock"),
 //   which the system drops with the process; the file's text names the holder.
-// Exclusive; not re-entrant across objects of one process on SQLite, and re-entrant on one SQL Server
-// session (the server counts them). Not thread-safe; the thread of the data module's connections.
+// Exclusive, also between two objects of one process. Not thread-safe; the thread of the data module's
+// connections.
 class DatabaseLock {
 public:
     // `role`: the database whose work is locked (Local or Accounting). `name`: letters, digits and "-".
@@ -65,6 +65,7 @@ private:
     QString m_name;
     bool m_held = false;
     std::unique_ptr<QFile> m_file; // SQLite: the open lock file while held or tried
+    std::unique_ptr<DataModule::ThreadConnection> m_connection; // SQL Server: the session that holds it
 };
 
 // The error of work that found its lock held by another program; the message names the holder.

@@ -71,9 +71,10 @@ template <typename F> void inTransaction(const QSqlDatabase& db, F&& work) {
         throw;
     }
     if (!d.commit()) {
-        const QString why = d.lastError().text();
+        // Raised as the database's own failure, so that a commit that met a busy database is run again.
+        const QSqlError why = d.lastError();
         d.rollback();
-        throw Error(why);
+        throw DatabaseError(why.text(), why.nativeErrorCode());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "db/transaction.h"
 
 #include "common/error.h"
+#include "db/sqlexec.h"
 
 #include <QSqlError>
 
@@ -21,9 +22,9 @@ void Transaction::commit() {
         return;
     m_open = false;
     if (!m_db.commit()) {
-        const QString why = m_db.lastError().text();
+        const QSqlError why = m_db.lastError();
         m_db.rollback();
-        throw Error(why);
+        throw DatabaseError(why.text(), why.nativeErrorCode());
     }
 }
 
