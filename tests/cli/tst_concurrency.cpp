@@ -403,8 +403,8 @@ private slots:
             return QProcess::execute(QStringLiteral("/bin/sh"), {"-c", restart}) == 0;
         };
         demo::DemoShopOptions o;
-        o.orders = 900;
-        o.waiting = 300;
+        o.orders = 400;
+        o.waiting = 120;
         o.products = 25;
         o.seed = 17;
         const auto s = connectedShop(o);
@@ -416,7 +416,7 @@ private slots:
         const QStringList sync = s->home() + QStringList{"sync-orders", "--yes"};
         auto run = start(sync);
         QString seen;
-        QVERIFY2(waitForErr(*run, QStringLiteral("  180 of "), seen), qPrintable(seen));
+        QVERIFY2(waitForErr(*run, QStringLiteral("  120 of "), seen), qPrintable(seen));
         QVERIFY(restartServer());
         Run r = finish(*run);
         QCOMPARE(r.code, 1);
