@@ -10,13 +10,13 @@ INSERT INTO copyfromexcel (Order_id, Currency, Status, Post_date, Customer_note,
                            Payment_method, Customer_user_agent, Cart_subtotal, Cart_tax, Tax_total,
                            _billing_first_name, _billing_last_name, _billing_state, _billing_city,
                            _billing_postcode, Country, _billing_address_1, _billing_address_2, Mobile,
-                           Billing_email, Delivery_date)
+                           Billing_email, Delivery_date, Order_Fee_total, Order_Fee_names)
 VALUES (:order_id, :currency, :status, :post_date, :customer_note, :order_total, :order_shipping,
         :shipping_tax, :shipping_total, :discount_total, :discount_tax, :discount, :order_fee,
         :payment_method, :customer_user_agent, :cart_subtotal, :cart_tax, :tax_total,
         :billing_first_name, :billing_last_name, :billing_state, :billing_city,
         :billing_postcode, :country, :billing_address_1, :billing_address_2, :mobile,
-        :billing_email, :delivery_date)
+        :billing_email, :delivery_date, :order_fee_total, :order_fee_names)
 
 -- name: working_item_insert
 INSERT INTO copyitems (order_id,post_date,qty,total_tax,line_total,sku,item_name,price,src,vat_ratio)
@@ -53,7 +53,7 @@ select order_id, post_date, status, mobile, country, currency, customer_note, cu
        order_total, payment_method, cart_discount, billing_email, delivery_date, _billing_first_name,
        _billing_last_name, _billing_address_1, _billing_address_2, _billing_city, _billing_state, _billing_postcode,
        _shipping_first_name, _shipping_last_name, _shipping_address_1, _shipping_address_2, _shipping_city,
-       _shipping_state, _shipping_postcode
+       _shipping_state, _shipping_postcode, Order_Fee, Order_Fee_total, Order_Fee_names
 from copyfromexcel where order_id=:s
 
 -- name: invoice_prod_details

@@ -10,7 +10,7 @@ update set000 set val=:val where element='decimal_digit_number'
 -- name: seller_settings
 -- Widened: through FreeTDS a long Arabic name in nvarchar(150) (more than 255 bytes in UTF-8) reads as empty.
 select element, cast(val as nvarchar(4000)) as val from set000
-where element in ('seller_name', 'vat_registration_number')
+where element in ('seller_name', 'vat_registration_number', 'seller_name_arabic')
 
 -- name: insert_missing_setting
 insert into set000 (element, val)

@@ -139,9 +139,19 @@ BEGIN
         [_shipping_address_2]  [nvarchar](200) NULL,
         [_shipping_city]       [nvarchar](100) NULL,
         [_shipping_state]      [nvarchar](100) NULL,
-        [_shipping_postcode]   [nvarchar](50)  NULL
+        [_shipping_postcode]   [nvarchar](50)  NULL,
+        [Order_Fee_total]      [nvarchar](15)  NULL,
+        [Order_Fee_names]      [nvarchar](400) NULL
     );
 END;
+
+-- Tables made before the invoices printed every fee get the two fee columns
+-- at their end, where a new table has them, so that the copies keep the
+-- same column order.
+IF COL_LENGTH(N'dbo.copyfromexcel', N'Order_Fee_total') IS NULL
+    ALTER TABLE [dbo].[copyfromexcel] ADD [Order_Fee_total] [nvarchar](15) NULL;
+IF COL_LENGTH(N'dbo.copyfromexcel', N'Order_Fee_names') IS NULL
+    ALTER TABLE [dbo].[copyfromexcel] ADD [Order_Fee_names] [nvarchar](400) NULL;
 
 -- 5.
 delete from [dbo].[copyfromexcel];
@@ -211,6 +221,7 @@ BEGIN
         (N'woocommerce_prices_include_tax', N'no'),
         (N'Program_Will_Process_Tax', N'no'),
         (N'seller_name', N''),
+        (N'seller_name_arabic', N''),
         (N'vat_registration_number', N'');
 END;
 
@@ -493,13 +504,22 @@ BEGIN
         [_shipping_address_2]  [nvarchar](200) NULL,
         [_shipping_city]       [nvarchar](100) NULL,
         [_shipping_state]      [nvarchar](100) NULL,
-        [_shipping_postcode]   [nvarchar](50)  NULL
+        [_shipping_postcode]   [nvarchar](50)  NULL,
+        [Order_Fee_total]      [nvarchar](15)  NULL,
+        [Order_Fee_names]      [nvarchar](400) NULL
     );
 END;
 
 -- Copies made when phone numbers were limited to 15 characters are widened.
 IF COL_LENGTH(N'dbo.copyfromexcel', N'Mobile') < 100
     ALTER TABLE [dbo].[copyfromexcel] ALTER COLUMN [Mobile] [nvarchar](50);
+-- Copies made before the invoices printed every fee get the two fee columns
+-- at their end, where a new table has them, so that the copies keep the
+-- same column order.
+IF COL_LENGTH(N'dbo.copyfromexcel', N'Order_Fee_total') IS NULL
+    ALTER TABLE [dbo].[copyfromexcel] ADD [Order_Fee_total] [nvarchar](15) NULL;
+IF COL_LENGTH(N'dbo.copyfromexcel', N'Order_Fee_names') IS NULL
+    ALTER TABLE [dbo].[copyfromexcel] ADD [Order_Fee_names] [nvarchar](400) NULL;
 
 -- name: month_totals_view_exists
 SELECT CASE WHEN OBJECT_ID('dbo.OrderTotalsByMonthYear1', 'V') IS NULL THEN 0 ELSE 1 END AS present
@@ -554,3 +574,12 @@ FROM dbo.Orders000 o
 INNER JOIN last_orders l ON o.mobile = l.mobile
 WHERE o.status = ''completed''
 GROUP BY o.mobile, l.last_order_date'
+
+-- name: working_fee_columns
+-- Tables made before the invoices printed every fee get the two fee columns
+-- at their end, where a new table has them, so that the copies keep the
+-- same column order.
+IF COL_LENGTH(N'dbo.copyfromexcel', N'Order_Fee_total') IS NULL
+    ALTER TABLE [dbo].[copyfromexcel] ADD [Order_Fee_total] [nvarchar](15) NULL;
+IF COL_LENGTH(N'dbo.copyfromexcel', N'Order_Fee_names') IS NULL
+    ALTER TABLE [dbo].[copyfromexcel] ADD [Order_Fee_names] [nvarchar](400) NULL;

@@ -101,8 +101,21 @@ CREATE TABLE copyfromexcel (
     _shipping_address_2 nvarchar(200) COLLATE NOCASE NULL,
     _shipping_city nvarchar(100) COLLATE NOCASE NULL,
     _shipping_state nvarchar(100) COLLATE NOCASE NULL,
-    _shipping_postcode nvarchar(50) COLLATE NOCASE NULL
+    _shipping_postcode nvarchar(50) COLLATE NOCASE NULL,
+    Order_Fee_total nvarchar(15) COLLATE NOCASE NULL,
+    Order_Fee_names nvarchar(400) COLLATE NOCASE NULL
 )
+
+-- name: column_exists
+SELECT COUNT(*) FROM pragma_table_info(:table) WHERE name = :column COLLATE NOCASE
+
+-- name: add_order_fee_total
+-- Working tables made before the invoices printed every fee get the two fee columns at their end, where a
+-- new table has them, so that the accounting copy keeps the same column order.
+ALTER TABLE copyfromexcel ADD COLUMN Order_Fee_total nvarchar(15) COLLATE NOCASE NULL
+
+-- name: add_order_fee_names
+ALTER TABLE copyfromexcel ADD COLUMN Order_Fee_names nvarchar(400) COLLATE NOCASE NULL
 
 -- name: clear_copyfromexcel
 delete from copyfromexcel
@@ -164,6 +177,7 @@ INSERT INTO set000 (element, val) VALUES
     ('woocommerce_prices_include_tax', 'no'),
     ('Program_Will_Process_Tax', 'no'),
     ('seller_name', ''),
+    ('seller_name_arabic', ''),
     ('vat_registration_number', '');
 
 -- name: create_hiddencolumns000

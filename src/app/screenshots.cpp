@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
                 QStringLiteral("insert into taxes000 (TaxeName, Rate, Priority, compound, shipping) values "
                                "('VAT', 15, 1, 0, 1), ('City tax', 2.5, 2, 1, 0)"));
         SettingsService(dm).updateSeller(QStringLiteral("Quillerby Demo Trading"),
-                                         QStringLiteral("310122393500003"));
+                                         QStringLiteral("310122393500003"),
+                                         QString::fromUtf8("شركة كويلربي التجريبية للتجارة"));
         SettingsWindow settings(dm, prompter, false);
         settings.show();
         QApplication::processEvents();
@@ -195,9 +196,14 @@ int main(int argc, char** argv) {
         ok &= saveOver(w, &dialog, out + QStringLiteral("/column-dialog.png"));
         dialog.close();
 
-        // The invoice of a waiting order with each shipped template, as a page of paper.
+        // The invoice of a waiting order with each shipped template, as a page of paper: the first order with
+        // a fee (the first order when none has one).
         if (window->model()->rowCount() > 0) {
-            const QString orderId = window->model()->cell(0, CellOrderNo);
+            int invoiceRow = 0;
+            for (int row = window->model()->rowCount() - 1; row >= 0; --row)
+                if (window->model()->cell(row, 10) != QLatin1String("0.00"))
+                    invoiceRow = row;
+            const QString orderId = window->model()->cell(invoiceRow, CellOrderNo);
             const WorkingTables tables(dm);
             const InvoiceRows head = tables.invoiceHead(orderId);
             const InvoiceRows items = tables.invoiceItems(orderId);
@@ -250,6 +256,22 @@ int main(int argc, char** argv) {
                 report::builtInReceipt(), {head.fields, head.rows}, {items.fields, items.rows});
             ok &= report::renderPage(receipt.pages.first(), 200)
                       .save(out + QStringLiteral("/invoice-receipt.png"));
+
+            // The preview of a 77 mm receipt fitted to the width, as "Veiw" shows it when the default
+            // template does not load (the bar says why).
+            {
+                PreviewWindow preview(receipt, prompter, w);
+                preview.setAttribute(Qt::WA_DeleteOnClose, false);
+                preview.setNotice(
+                    QStringLiteral("Template %1 could not be loaded: Cannot open report template: "
+                                   "No such file or directory; showing the built-in receipt")
+                        .arg(QDir::toNativeSeparators(folder + QStringLiteral("/Missing.fr3"))));
+                preview.resize(860, 900);
+                preview.show();
+                QApplication::processEvents();
+                ok &= save(&preview, out + QStringLiteral("/preview-receipt.png"));
+                preview.hide();
+            }
         }
         window->discard();
         QApplication::processEvents();

@@ -23,6 +23,7 @@
 #include "store/ordersync.h"
 #include "store/productsync.h"
 #include "store/storetest.h"
+#include "templates/templatefiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,9 +45,11 @@ const char* kUsage =
     "  setup --engine mssql --server NAME [--auth windows|server --user U --password P] [--local-db NAME]\n"
     "        [--integration --accounting-db NAME]\n"
     "        [--own-accounts --customer-account CODE --child-account CODE]\n"
-    "      Writes config.ini, then creates or updates the database.\n"
+    "      Writes config.ini, installs the shipped invoice templates where missing (as the program's start\n"
+    "      does), then creates or updates the database.\n"
     "  init-db\n"
-    "      Creates or updates the database named in config.ini.\n"
+    "      Installs the shipped invoice templates where missing, then creates or updates the database named\n"
+    "      in config.ini.\n"
     "  store-test --url URL --key KEY --secret SECRET\n"
     "      Tests the shop connection, stores it and registers it with the relay service.\n"
     "  sync-orders [--yes]\n"
@@ -69,10 +72,12 @@ const char* kUsage =
     "      Renders the invoices of orders of the last retrieval, one after the other in the order given, into\n"
     "      one PDF, PNG pages (DIR/page-1.png, ...) or a printer (\"default\": the system's default printer),\n"
     "      with the default template unless --template names another; the built-in receipt stands in when\n"
-    "      the template cannot be loaded.\n"
+    "      the template cannot be loaded, and standard error says why.\n"
     "  report monthly|best-selling|payment-method|customers (--pdf OUT | --xlsx OUT | --html OUT)\n"
     "      Lays out a sales report or the customer list as the program shows it and writes it. The monthly\n"
-    "      report reads reports/salesByYear.fr3 in the current directory, or writes the built-in design there.\n"
+    "      report reads reports/salesByYear.fr3 in the current directory, or writes the built-in design\n"
+    "      there, making the folder when missing (where it cannot, the built-in design is used and standard\n"
+    "      error says so).\n"
     "  render --template FILE --pdf OUT [--order ID]\n"
     "      Renders any template against the program's database, for checking it by hand; the datasets\n"
     "      \"order head\" and \"prod details\" hold order ID of the last retrieval (no rows without --order).\n"
@@ -146,6 +151,12 @@ int runDatabaseTest(DataModule& dm, const ConnectionParams& params, QTextStream&
     return 0;
 }
 
+// The shipped invoice templates where the database's rows expect them, as the program's start installs them:
+// a missing file is written, a file the user edited is kept.
+void installTemplates(const DataModule& dm) {
+    templatefiles::installShipped(dm.myDocumentsPath());
+}
+
 int setup(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream& err) {
     const Options o(args, {QStringLiteral("integration"), QStringLiteral("own-accounts")});
     o.allowOnly({QStringLiteral("engine"), QStringLiteral("database-file"), QStringLiteral("server"),
@@ -191,6 +202,7 @@ int setup(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream
     // Keys the user added by hand (driver, network options) take part in the test as well.
     ConnectionParams effective;
     dm.loadConnectionParams(effective);
+    installTemplates(dm);
     return runDatabaseTest(dm, effective, out, err);
 }
 
@@ -199,6 +211,7 @@ int initDb(DataModule& dm, const QStringList& args, QTextStream& out, QTextStrea
     requireConfig(dm);
     ConnectionParams p;
     dm.loadConnectionParams(p);
+    installTemplates(dm);
     return runDatabaseTest(dm, p, out, err);
 }
 
@@ -451,7 +464,7 @@ int writePngPages(const report::PreparedDocument& doc, const QString& dir) {
     return int(doc.pages.size());
 }
 
-int printInvoices(DataModule& dm, const QStringList& args, QTextStream& out) {
+int printInvoices(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream& err) {
     const Options o(args, {});
     o.allowOnly({QStringLiteral("orders"), QStringLiteral("template"), QStringLiteral("pdf"), QStringLiteral("png"),
                  QStringLiteral("printer")});
@@ -469,7 +482,13 @@ int printInvoices(DataModule& dm, const QStringList& args, QTextStream& out) {
     if (!o.has(QStringLiteral("template")))
         templatePath =
             scalar(dm.local(), dm.catalogue().statement(QStringLiteral("default_report_path"))).toString();
-    const report::Report layout = report::invoiceTemplate(templatePath);
+    QString why;
+    const report::Report layout = report::invoiceTemplate(templatePath, &why);
+    if (templatePath.isEmpty())
+        err << "No invoice template is set as the default; printing the built-in receipt." << Qt::endl;
+    else if (!why.isEmpty())
+        err << "Template " << QDir::toNativeSeparators(templatePath) << " could not be loaded: " << why
+            << "; printing the built-in receipt." << Qt::endl;
     const WorkingTables tables(dm);
     for (const QString& id : ids)
         if (!tables.contains(id))
@@ -495,7 +514,7 @@ int printInvoices(DataModule& dm, const QStringList& args, QTextStream& out) {
     return 0;
 }
 
-int salesReport(DataModule& dm, const QStringList& argsIn, QTextStream& out) {
+int salesReport(DataModule& dm, const QStringList& argsIn, QTextStream& out, QTextStream& err) {
     QStringList args = argsIn;
     if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
         throw UsageError{QStringLiteral("report needs monthly, best-selling, payment-method or customers")};
@@ -520,7 +539,20 @@ int salesReport(DataModule& dm, const QStringList& argsIn, QTextStream& out) {
     QString title;
     if (which == QLatin1String("monthly")) {
         report::MonthlySalesReport monthly;
-        monthly.useTemplateFile(report::MonthlySalesReport::templatePath(QDir::currentPath()));
+        // The design file is read from, or first written to, the reports folder of the current directory,
+        // which is made when missing; where neither can be done the built-in design is used, and said so.
+        const QString designFile = report::MonthlySalesReport::templatePath(QDir::currentPath());
+        const QString folder = QFileInfo(designFile).absolutePath();
+        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+            err << "The folder " << QDir::toNativeSeparators(folder)
+                << " could not be made; the report uses its built-in design." << Qt::endl;
+        } else {
+            try {
+                monthly.useTemplateFile(designFile);
+            } catch (const Error& e) {
+                err << e.message() << "; the report uses its built-in design." << Qt::endl;
+            }
+        }
         doc = monthly.prepare(dataset(SalesReportData(dm).monthlySales()), dm.settings().reportNumberFormat);
         title = QStringLiteral("Monthly Sales Report");
     } else if (which == QLatin1String("best-selling")) {
@@ -561,7 +593,7 @@ int render(DataModule& dm, const QStringList& args, QTextStream& out) {
     const QString order = o.value(QStringLiteral("order"));
     if (!order.isEmpty() && !tables.contains(order))
         throw Error(QStringLiteral("Order %1 is not among the orders of the last retrieval.").arg(order));
-    InvoiceRows head{WorkingTables::invoiceHeadFields(), {}};
+    InvoiceRows head{WorkingTables::invoiceHeadFields() + WorkingTables::invoiceSellerFields(), {}};
     InvoiceRows items{WorkingTables::invoiceItemFields(), {}};
     if (!order.isEmpty()) {
         head = tables.invoiceHead(order);
@@ -653,9 +685,9 @@ int runCli(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
             return postAccounting(dm, args, out, err);
 #if QUILLERBY_CLI_DRAWING
         if (command == QLatin1String("print-invoices"))
-            return printInvoices(dm, args, out);
+            return printInvoices(dm, args, out, err);
         if (command == QLatin1String("report"))
-            return salesReport(dm, args, out);
+            return salesReport(dm, args, out, err);
         if (command == QLatin1String("render"))
             return render(dm, args, out);
 #else

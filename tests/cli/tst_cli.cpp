@@ -77,6 +77,38 @@ private slots:
         QCOMPARE(r.out, QStringLiteral("n\n0\n"));
     }
 
+    // setup and init-db install the shipped templates as the program's start does: where the registry's rows
+    // point, a missing file written, a file the user edited kept.
+    void setupInstallsTheTemplates() {
+        QTemporaryDir dir;
+        ServerDatabase db;
+        const QString home = dir.path() + QStringLiteral("/home");
+        const QString docs = dir.filePath(QStringLiteral("Documents"));
+        const QStringList base{QStringLiteral("--home"), home, QStringLiteral("--documents"), docs};
+        Run r = cli(base + setupArgs(db));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = cli({"--home", home, "query", "select FilePath from reports000 order by id"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QStringList paths = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+        QCOMPARE(paths.size(), 3);
+        for (const QString& path : paths) {
+            QVERIFY2(QDir::fromNativeSeparators(path).startsWith(docs), qPrintable(path));
+            QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
+        }
+        const QString a4 = paths[0];
+        QVERIFY(a4.endsWith(QStringLiteral("A4 Design.fr3")));
+        QFile edited(a4);
+        QVERIFY(edited.open(QIODevice::WriteOnly));
+        edited.write("edited by the user");
+        edited.close();
+        QVERIFY(QFile::remove(paths[1]));
+        QCOMPARE(cli(base + QStringList{"init-db"}).code, 0);
+        QVERIFY(QFileInfo(paths[1]).size() > 0);
+        QFile kept(a4);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("edited by the user"));
+    }
+
     void failuresExitWithOne_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
@@ -318,7 +350,6 @@ private slots:
         for (const QString& sql : inserts)
             QCOMPARE(cli(home + QStringList{"query", sql}).code, 0);
         QCOMPARE(cli(home + QStringList{"init-db"}).code, 0); // the month-totals view now has its years
-        QVERIFY(QDir(dir.path()).mkdir("reports"));
 
         const struct {
             const char* report;
@@ -340,8 +371,22 @@ private slots:
             QCOMPARE(cli(home + QStringList{"report", c.report, "--pdf", pdf}, {}, dir.path()).code, 0);
             QVERIFY(QFileInfo(pdf).size() > 0);
         }
-        // The monthly report wrote its built-in design where the program reads it.
+        // The monthly report made the reports folder and wrote its built-in design where the program reads
+        // it.
         QVERIFY(QFile::exists(dir.filePath("reports/salesByYear.fr3")));
+        // Where the folder cannot be made, the built-in design prints and standard error says so.
+        QTemporaryDir blocked;
+        QFile notAFolder(blocked.filePath("reports"));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        const Run fallback =
+            cli(home + QStringList{"report", "monthly", "--html", blocked.filePath("m.html")}, {},
+                blocked.path());
+        QVERIFY2(fallback.code == 0, qPrintable(fallback.err));
+        QVERIFY2(fallback.err.contains(QStringLiteral("built-in design")), qPrintable(fallback.err));
+        QFile monthly(blocked.filePath("m.html"));
+        QVERIFY(monthly.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(monthly.readAll()).contains(QStringLiteral("NET SALES")));
         const QString xlsx = dir.filePath("customers.xlsx");
         QCOMPARE(cli(home + QStringList{"report", "customers", "--xlsx", xlsx}).code, 0);
         QVERIFY(QFileInfo(xlsx).size() > 0);
@@ -367,10 +412,12 @@ private slots:
         for (const QString& sql : inserts)
             QCOMPARE(cli(home + QStringList{"query", sql}).code, 0);
 
+        QString lastErr;
         const auto pdfText = [&](const QStringList& extra) -> QString {
             const QString pdf = dir.filePath(QStringLiteral("invoices.pdf"));
             QFile::remove(pdf);
             const Run r = cli(home + QStringList{"print-invoices", "--orders", "502,501", "--pdf", pdf} + extra);
+            lastErr = r.err;
             if (r.code != 0)
                 return QStringLiteral("failed: ") + r.err;
             QProcess p;
@@ -385,14 +432,30 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("<report><nonsense/></report>");
         f.close();
-        for (const QStringList& extra : {QStringList{}, QStringList{"--template", broken},
-                                         QStringList{"--template", dir.filePath("missing.fr3")}}) {
-            const QString text = pdfText(extra);
-            QVERIFY2(text.contains(QStringLiteral("Tax Invoice")), qPrintable(text));
+        // The default template is the A4 invoice that setup installed; the built-in receipt stands in for a
+        // template that does not load, and standard error says why.
+        const struct {
+            QStringList extra;
+            QString title;
+            QString why;
+        } cases[] = {{{}, QStringLiteral("TAX INVOICE"), QString()},
+                     {{"--template", broken}, QStringLiteral("Tax Invoice"), QStringLiteral("broken.fr3")},
+                     {{"--template", dir.filePath("missing.fr3")},
+                      QStringLiteral("Tax Invoice"),
+                      QStringLiteral("missing.fr3")}};
+        for (const auto& c : cases) {
+            const QString text = pdfText(c.extra);
+            if (c.why.isEmpty()) {
+                QVERIFY2(!lastErr.contains(QStringLiteral("built-in receipt")), qPrintable(lastErr));
+            } else {
+                QVERIFY2(lastErr.contains(c.why) && lastErr.contains(QStringLiteral("could not be loaded")) &&
+                             lastErr.contains(QStringLiteral("built-in receipt")),
+                         qPrintable(lastErr));
+            }
             const qsizetype bravo = text.indexOf(QStringLiteral("Bravo"));
             const qsizetype alpha = text.indexOf(QStringLiteral("Alpha"));
             QVERIFY2(bravo >= 0 && alpha > bravo, qPrintable(text));
-            QVERIFY2(text.count(QStringLiteral("Tax Invoice")) == 2, qPrintable(text));
+            QVERIFY2(text.count(c.title) == 2, qPrintable(text));
             // Order 501's part: its items, their sum before VAT, its Arabic city.
             const QString second = text.mid(alpha);
             for (const QString& part : {QStringLiteral("Lamp"), QStringLiteral("57.50"), QStringLiteral("70.38"),
@@ -436,8 +499,8 @@ private slots:
         QCOMPARE(image("both/page-1.png"), image("bravo/page-1.png"));
         QCOMPARE(image("both/page-2.png"), image("alpha/page-1.png"));
         QVERIFY(image("both/page-1.png") != image("both/page-2.png"));
-        // The receipt, 77 x 297 mm at 150 dpi: width and height in the PNG header.
-        QCOMPARE(image("alpha/page-1.png").mid(16, 8), QByteArray::fromHex("000001c7000006da"));
+        // The A4 invoice, 210 x 297 mm at 150 dpi: width and height in the PNG header.
+        QCOMPARE(image("alpha/page-1.png").mid(16, 8), QByteArray::fromHex("000004d8000006da"));
 
         // A printer that does not exist, and one output too many.
         const Run printer = cli(home + QStringList{"print-invoices", "--orders", "501", "--printer", "Nowhere 9"});

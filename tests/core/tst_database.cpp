@@ -114,7 +114,7 @@ private slots:
         QVERIFY(f.test());
         QVERIFY(f.test());
 
-        QCOMPARE(f.count(QStringLiteral("set000")), 7);
+        QCOMPARE(f.count(QStringLiteral("set000")), 8);
         QCOMPARE(f.count(QStringLiteral("HiddenColumns000")), 23); // a deleted seed row is not re-seeded
         QCOMPARE(f.count(QStringLiteral("reports000")), 3);        // the shipped templates, once each
         QCOMPARE(f.count(QStringLiteral("copyitems")), 0);
@@ -163,9 +163,11 @@ private slots:
         QCOMPARE(items.fieldName(3), QStringLiteral("total_tax"));
         QCOMPARE(items.fieldName(4), QStringLiteral("line_total"));
         const QSqlRecord headers = TestEngine::columns(f.db(), QStringLiteral("copyfromexcel"));
-        QCOMPARE(headers.count(), 37);
+        QCOMPARE(headers.count(), 39);
         QCOMPARE(headers.fieldName(12), QStringLiteral("Cart_subtotal"));
         QCOMPARE(headers.fieldName(20), QStringLiteral("Cart_discount"));
+        QCOMPARE(headers.fieldName(37), QStringLiteral("Order_Fee_total"));
+        QCOMPARE(headers.fieldName(38), QStringLiteral("Order_Fee_names"));
         QCOMPARE(TestEngine::columns(f.db(), QStringLiteral("Orders000")).count(), 36);
         QCOMPARE(TestEngine::columns(f.db(), QStringLiteral("Products000")).count(), 26);
     }
@@ -495,6 +497,40 @@ private slots:
         QVERIFY(f.test());
         QVERIFY(f.hasTable(f.dm.accounting(), QStringLiteral("copyitems")));
         QVERIFY(f.hasTable(f.dm.accounting(), QStringLiteral("copyfromexcel")));
+    }
+
+    // Working tables made before the fee columns (the local one and the accounting copy) get them at their
+    // end from the next set-up, in the order a new table has them, so that the copy with SELECT * still lines
+    // up; a retrieval adds them too, before it writes.
+    void workingTablesGainTheFeeColumns() {
+        Fixture f;
+        f.params.database = accountingName();
+        f.createAccountingDatabase(f.params.database, {QStringLiteral("'131', 'Customers'")});
+        f.params.cbIsIntegrated = 1;
+        QVERIFY(f.test());
+        const auto dropFeeColumns = [](const QSqlDatabase& db) {
+            for (const char* column : {"Order_Fee_names", "Order_Fee_total"})
+                execSql(
+                    db,
+                    QStringLiteral("ALTER TABLE copyfromexcel DROP COLUMN %1").arg(QLatin1String(column)));
+        };
+        const auto lastColumns = [](const QSqlDatabase& db) {
+            const QSqlRecord r = TestEngine::columns(db, QStringLiteral("copyfromexcel"));
+            return QStringList{r.fieldName(r.count() - 3), r.fieldName(r.count() - 2),
+                               r.fieldName(r.count() - 1)};
+        };
+        const QStringList expected{"_shipping_postcode", "Order_Fee_total", "Order_Fee_names"};
+        dropFeeColumns(f.db());
+        dropFeeColumns(f.dm.accounting());
+        QCOMPARE(lastColumns(f.db()).last(), QStringLiteral("_shipping_postcode"));
+        QVERIFY(f.test());
+        QCOMPARE(lastColumns(f.db()), expected);
+        QCOMPARE(lastColumns(f.dm.accounting()), expected);
+        QVERIFY(f.test()); // and again: nothing to add
+
+        dropFeeColumns(f.db());
+        SchemaInstaller(f.dm.catalogue()).addMissingWorkingColumns(f.db());
+        QCOMPARE(lastColumns(f.db()), expected);
     }
 
     void serverDiscovery() {

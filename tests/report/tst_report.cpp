@@ -8,6 +8,7 @@
 #include "reportfixture.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -436,6 +437,8 @@ void TestTemplateFile::roundTripKeepsEveryProperty() {
     rect.kind = ReportObject::Kind::Rectangle;
     rect.geometry = {1, 1, 10, 10, Unit::Mm};
     rect.fill = Qt::yellow;
+    rect.printWhen = R"([order head."order_fee_total"])";
+    title.printWhen = "[Page#] - 1";
     Band md = dataBand("yearlySales", 30, {cell});
     md.unit = Unit::Px;
     md.name = "md";
@@ -445,6 +448,7 @@ void TestTemplateFile::roundTripKeepsEveryProperty() {
               band(BandType::ColumnHeader, 5), groupHeader(R"([prod details."order_id"])", 5), md,
               band(BandType::GroupFooter, 5), band(BandType::ColumnFooter, 5), band(BandType::Summary, 5),
               band(BandType::PageFooter, 5)});
+    first.bands[7].printWhen = R"([order head."order_fee_names"])";
     first.marginLeft = 1;
     first.marginRight = 3;
     first.name = "Page1";
@@ -605,9 +609,11 @@ private slots:
         InvoiceDataset head{
             {"order_id", "_billing_first_name", "mobile", "_billing_city", "post_date", "_billing_address_1",
              "customer_note", "tax_total", "order_shipping", "order_total", "seller_name",
-             "vat_registration_number", "invoice_time", "invoice_total", "vat_total"},
+             "vat_registration_number", "invoice_time", "invoice_total", "vat_total", "seller_name_arabic",
+             "order_fee_total", "order_fee_names"},
             {{"7", "Ann", "0500000001", QString::fromUtf8("الرياض"), "2024-03-05", "1 Main St", "", "2.88",
-              "10", "70.38", "Bobs Records", "310122393500003", "2022-04-25T15:30:00Z", 1000, 150}}};
+              "10", "70.38", "Bobs Records", "310122393500003", "2022-04-25T15:30:00Z", 1000, 150,
+              QString::fromUtf8("تسجيلات بوب"), "0.00", ""}}};
         InvoiceDataset items{{"order_id", "qty", "price", "line_total", "item_name"},
                              {{"7", "2", "26.25", "52.50", "Lamp"}, {"7", "1", "5", "5", "Cable"}}};
         const PreparedDocument doc = prepareInvoice(r, head, items);
@@ -616,8 +622,9 @@ private slots:
         const QList<QPair<QString, QStringList>> expected{
             {"TitleArabic", {QString::fromUtf8("فاتورة ضريبية")}},
             {"TitleEnglish", {"Tax Invoice"}},
-            {"Seller1", {"Bobs Records"}},
-            {"Seller7", {"VAT Registration No: 310122393500003"}},
+            {"SellerName", {"Bobs Records"}},
+            {"SellerNameArabic", {QString::fromUtf8("تسجيلات بوب")}},
+            {"SellerVatNumber", {"VAT Registration No: 310122393500003"}},
             {"TaxInvoiceQr",
              {"AQxCb2JzIFJlY29yZHMCDzMxMDEyMjM5MzUwMDAwMwMUMjAyMi0wNC0yNVQxNTozMDowMFoEBzEwMDAuMDAFBjE1MC4wMA"
               "=="}},
@@ -634,7 +641,10 @@ private slots:
             {"TotalValue1", {"57.50"}},
             {"TotalValue2", {"2.88"}},
             {"TotalValue3", {"10.00"}},
-            {"TotalValue4", {"70.38"}}};
+            {"TotalValue4", {"70.38"}},
+            // An order without fees has no fee line.
+            {"FeeLabel", {}},
+            {"FeeValue", {}}};
         for (const auto& [name, texts] : expected) {
             QStringList shown;
             for (const PreparedItem& item : doc.itemsNamed(0, name))
@@ -654,8 +664,17 @@ private slots:
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("<report><page><band type=\"nonsense\"/></page></report>");
         broken.close();
-        for (const QString& p : {QString(), dir.filePath("missing.fr3"), broken.fileName()})
-            QVERIFY(invoiceTemplate(p) == builtInReceipt());
+        // The reason is the file's fault; an empty path has none.
+        for (const QString& p : {QString(), dir.filePath("missing.fr3"), broken.fileName()}) {
+            QString why = QStringLiteral("stale");
+            QVERIFY(invoiceTemplate(p, &why) == builtInReceipt());
+            QCOMPARE(why.isEmpty(), p.isEmpty());
+            if (!p.isEmpty())
+                QVERIFY2(why.contains(QFileInfo(p).fileName()), qPrintable(why));
+        }
+        QString why = QStringLiteral("stale");
+        QVERIFY(invoiceTemplate(path, &why) == builtInReceipt());
+        QVERIFY(why.isEmpty());
     }
 };
 

@@ -75,6 +75,8 @@ private slots:
     void outlineOfGroupsAndInvoices();
     void shippedDesignsFitRealisticTexts_data();
     void shippedDesignsFitRealisticTexts();
+    void printWhenLeavesOut_data();
+    void printWhenLeavesOut();
     void runtimeBandsInPixels();
     void preparedDocumentFile();
     void pdfKeepsArabicAndNumbersAsText();
@@ -650,6 +652,55 @@ void TestReportLayout::shippedDesignsFitRealisticTexts() {
         }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+
+// A band with printWhen prints only where its value is neither blank nor zero, and takes no room where it
+// does not; an object with printWhen is left out in the same way, its neighbours staying where they are.
+void TestReportLayout::printWhenLeavesOut_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("prints");
+    QTest::newRow("empty text") << QVariant(QString()) << false;
+    QTest::newRow("blanks") << QVariant(QStringLiteral("  ")) << false;
+    QTest::newRow("null") << QVariant() << false;
+    QTest::newRow("zero as stored") << QVariant(QStringLiteral("0.00")) << false;
+    QTest::newRow("zero number") << QVariant(0) << false;
+    QTest::newRow("an amount") << QVariant(QStringLiteral("10.00")) << true;
+    QTest::newRow("a negative amount") << QVariant(QStringLiteral("-5.00")) << true;
+    QTest::newRow("a grouped amount") << QVariant(QStringLiteral("1,234.50")) << true;
+    QTest::newRow("a name") << QVariant(QStringLiteral("Gift wrap")) << true;
+    QTest::newRow("a number") << QVariant(0.5) << true;
+}
+
+void TestReportLayout::printWhenLeavesOut() {
+    QFETCH(QVariant, value);
+    QFETCH(bool, prints);
+    Band fee = band(BandType::Summary, 6, {text("Fee", "Fee [h.v]")});
+    fee.printWhen = "[h.v]";
+    ReportObject label = text("Label", "VAT No: [h.v]", 0, 0, 40, 5);
+    label.printWhen = "[h.v]";
+    ReportObject title = text("Title", "Title");
+    Band header = band(BandType::ReportTitle, 10, {title, label, text("Beside", "Beside", 50, 0)});
+    // A data band is left out row by row.
+    Band rows = dataBand("d", 5, {text("Row", "[d.n]")});
+    rows.printWhen = "[d.n]";
+    Report r;
+    r.pages = {page(210, 297, 10,
+                    {header, rows, band(BandType::Summary, 5, {text("Before", "Before")}), fee,
+                     band(BandType::Summary, 5, {text("After", "After")})})};
+    ReportRunner run;
+    run.addDataset("h", std::make_shared<MemoryDataset>(QStringList{"v"}, QList<QVariantList>{{value}}));
+    run.addDataset("d", std::make_shared<MemoryDataset>(QStringList{"n"},
+                                                        QList<QVariantList>{{1}, {0}, {"2"}, {""}, {3}}));
+    const PreparedDocument doc = run.prepare(r);
+    QCOMPARE(doc.itemsNamed(0, "Fee").size(), prints ? 1 : 0);
+    QCOMPARE(doc.itemsNamed(0, "Label").size(), prints ? 1 : 0);
+    QCOMPARE(doc.itemsNamed(0, "Beside").value(0).rect.top(), 10.0);
+    QStringList shownRows;
+    for (const PreparedItem& i : doc.itemsNamed(0, "Row"))
+        shownRows << i.text;
+    QCOMPARE(shownRows, (QStringList{"1", "2", "3"}));
+    // Title 10 + three rows of 5 + "Before" 5, then the fee line's 6 only where it prints.
+    QCOMPARE(doc.itemsNamed(0, "Before").value(0).rect.top(), 35.0);
+    QCOMPARE(doc.itemsNamed(0, "After").value(0).rect.top(), prints ? 46.0 : 40.0);
 }
 
 void TestReportLayout::runtimeBandsInPixels() {

@@ -539,7 +539,7 @@ void TestDesigner::qrCodeDesigned() {
 
     // The canvas shows the code of the sample invoice, readable as printed.
     const QString sampleTlv =
-        taxInvoiceQrText({"Sample Shop", "300000000000003", "2024-03-05T17:42:09Z", "120.75", "5.75"});
+        taxInvoiceQrText({"Sample Shop", "300000000000003", "2024-03-05T17:42:09Z", "135.75", "5.75"});
     QCOMPARE(codesIn(onCanvas(d.canvas(), ref)), QStringList{sampleTlv});
 
     // Content, position and size from the property editor.

@@ -142,6 +142,78 @@ private slots:
         QVERIFY(qAbs(canvas->width() - 1.35 * 77 / 25.4 * 96) < 3);
     }
 
+    // Each fitting mode does what it says from the first showing on, for narrow, long and wide pages alike:
+    // "Page width" fills the width of the view (beside the vertical scroll bar a long page needs, never
+    // with a horizontal one), "Whole page" shows all of the page and fills one of the view's directions.
+    void fittingFillsTheView_data() {
+        QTest::addColumn<QSizeF>("paper");
+        QTest::addColumn<bool>("wholePage");
+        const QList<QPair<const char*, QSizeF>> papers{{"receipt 77 x 297", QSizeF(77, 297)},
+                                                       {"A4", QSizeF(210, 297)},
+                                                       {"A4 landscape", QSizeF(297, 210)},
+                                                       {"long strip 58 x 1000", QSizeF(58, 1000)}};
+        for (const auto& [name, size] : papers) {
+            QTest::addRow("%s, page width", name) << size << false;
+            QTest::addRow("%s, whole page", name) << size << true;
+        }
+    }
+    void fittingFillsTheView() {
+        QFETCH(QSizeF, paper);
+        QFETCH(bool, wholePage);
+        report::PreparedDocument doc;
+        report::PreparedPage page;
+        page.size = paper;
+        page.items << textItem(QStringLiteral("Top"), 5);
+        doc.pages << page;
+        ScriptedPrompter prompter;
+        auto preview = std::make_unique<PreviewWindow>(doc, prompter);
+        if (wholePage)
+            preview->fitPage();
+        preview->setAttribute(Qt::WA_DeleteOnClose, false);
+        preview->show();
+        QVERIFY(QTest::qWaitForWindowExposed(preview.get()));
+        auto* canvas = child<QWidget>(preview.get(), "PageCanvas");
+        const auto* view = child<QScrollArea>(preview.get(), "PageView");
+        QCoreApplication::processEvents();
+        const QSize room = view->viewport()->size();
+        const QString sizes = QStringLiteral("page %1 x %2 px in a view of %3 x %4")
+                                  .arg(canvas->width())
+                                  .arg(canvas->height())
+                                  .arg(room.width())
+                                  .arg(room.height());
+        // A border of grey around the page, beside a scroll bar too.
+        QVERIFY2(canvas->width() <= room.width() - 8, qPrintable(sizes));
+        QVERIFY2(view->horizontalScrollBar()->maximum() == 0, qPrintable(sizes));
+        if (wholePage) {
+            QVERIFY2(canvas->height() <= room.height(), qPrintable(sizes));
+            QVERIFY2(canvas->width() > room.width() - 20 || canvas->height() > room.height() - 20,
+                     qPrintable(sizes));
+        } else {
+            QVERIFY2(canvas->width() > room.width() - 20, qPrintable(sizes));
+        }
+        // The same after the window changes its size.
+        preview->resize(900, 500);
+        QTRY_VERIFY(view->viewport()->width() > room.width());
+        QCoreApplication::processEvents();
+        QVERIFY(view->horizontalScrollBar()->maximum() == 0);
+        QVERIFY(wholePage ? canvas->height() <= view->viewport()->height()
+                          : canvas->width() > view->viewport()->width() - 20);
+    }
+
+    // The bar says what the page shows when it is not what was asked for; no notice, no line.
+    void noticeInTheBar() {
+        ScriptedPrompter prompter;
+        auto preview = show(std::make_unique<PreviewWindow>(threePages(), prompter));
+        auto* notice = child<QLabel>(preview.get(), "NoticeLabel");
+        QVERIFY(!notice->isVisible());
+        preview->setNotice(
+            QStringLiteral("Template X could not be loaded: gone; showing the built-in receipt"));
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), preview->notice());
+        preview->setNotice(QString());
+        QVERIFY(!notice->isVisible());
+    }
+
     // Find goes from hit to hit across pages (ignoring case), wraps around, marks the hit and scrolls to it.
     void find() {
         ScriptedPrompter prompter;

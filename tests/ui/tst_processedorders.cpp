@@ -507,6 +507,8 @@ private slots:
         QCOMPARE(doc.itemsNamed(0, QStringLiteral("TitleEnglish")).value(0).text,
                  QStringLiteral("Tax Invoice"));
         QCOMPARE(doc.itemsNamed(0, QStringLiteral("ItemTotal")).value(0).text, QStringLiteral("52.50"));
+        // The warning said why; the bar has nothing to add.
+        QCOMPARE(previews().first()->notice(), QString());
         closePreviews();
 
         // A default chosen meanwhile takes effect; one that stops loading leaves it in place.
@@ -524,12 +526,44 @@ private slots:
         QCOMPARE(previews().size(), 1);
         QCOMPARE(previews().first()->document().itemsNamed(0, QStringLiteral("Custom")).value(0).text,
                  QStringLiteral("Custom ") + second);
+        QCOMPARE(previews().first()->notice(), QString());
         closePreviews();
         QVERIFY(QFile::remove(custom));
         view->click();
         QVERIFY(f.prompter.shown.isEmpty());
         QCOMPARE(previews().first()->document().itemsNamed(0, QStringLiteral("Custom")).size(), 1);
+        // The bar says which template could not be loaded, why, and what shows instead.
+        const QString notice = previews().first()->notice();
+        QVERIFY2(
+            notice.startsWith(QStringLiteral("Template ") + QDir::toNativeSeparators(custom) +
+                              QStringLiteral(" could not be loaded: ")) &&
+                notice.endsWith(QStringLiteral("; showing the template ") + QDir::toNativeSeparators(custom)),
+            qPrintable(notice));
         closePreviews();
+    }
+
+    // A window whose default template does not load previews the built-in receipt and says so in the bar.
+    void viewSaysWhyTheReceiptShows() {
+        Fixture f;
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("gone.fr3"));
+        f.main()->setDefaultReport(missing);
+        ProcessedOrdersWindow* w = f.open();
+        QVERIFY(w);
+        w->list()->selectRow(0);
+        w->viewInvoice();
+        const QList<PreviewWindow*> previews = w->findChildren<PreviewWindow*>();
+        QCOMPARE(previews.size(), 1);
+        QCOMPARE(previews[0]->document().itemsNamed(0, QStringLiteral("TitleEnglish")).value(0).text,
+                 QStringLiteral("Tax Invoice"));
+        const QString notice = previews[0]->notice();
+        QVERIFY2(notice.startsWith(QStringLiteral("Template ") + QDir::toNativeSeparators(missing) +
+                                   QStringLiteral(" could not be loaded: ")) &&
+                     notice.contains(QStringLiteral("gone.fr3")) &&
+                     notice.endsWith(QStringLiteral("; showing the built-in receipt")),
+                 qPrintable(notice));
+        for (PreviewWindow* p : previews)
+            delete p;
     }
 
     // "Report Designer ": modal, on the window's template; its preview lays out the highlighted order; what it

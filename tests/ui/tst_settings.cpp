@@ -217,6 +217,51 @@ private slots:
         QTEST(child<QLineEdit>(&again, "Edit3")->text(), "storedName");
     }
 
+    // The seller's name in Arabic, beside the name: optional, stored trimmed under its own element (a
+    // database made before it gets its row once), shown again by the page; a name too long for the table is
+    // refused.
+    void sellerArabicName_data() {
+        QTest::addColumn<QString>("arabic");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        const QString name = QString::fromUtf8("تسجيلات بوب");
+        QTest::newRow("trimmed") << " " + name + " "
+                                 << "successfully updated" << name;
+        QTest::newRow("empty") << QString() << "successfully updated" << QString();
+        QTest::newRow("150 letters") << QString(150, QChar(0x0634)) << "successfully updated"
+                                     << QString(150, QChar(0x0634));
+        QTest::newRow("151 letters") << QString(151, QChar(0x0634))
+                                     << "The seller name in Arabic is too long: at most 150 characters"
+                                     << QString::fromUtf8("قديم");
+    }
+    void sellerArabicName() {
+        QFETCH(QString, arabic);
+        if (!m_sellerHome) {
+            m_sellerHome = std::make_unique<Home>();
+            m_sellerHome->setUp();
+        }
+        Home& h = *m_sellerHome;
+        // As in a database made before the setting: no row; then an earlier value.
+        execSql(h.dm.local(), QStringLiteral("delete from set000 where element = 'seller_name_arabic'"));
+        SettingsService(h.dm).updateSeller(QStringLiteral("Shop"), QString(), QString::fromUtf8("قديم"));
+        h.prompter.shown.clear();
+        TaxesPage page(h.dm, h.prompter);
+        page.reload();
+        QCOMPARE(child<QLineEdit>(&page, "Edit5")->text(), QString::fromUtf8("قديم"));
+        child<QLineEdit>(&page, "Edit5")->setText(arabic);
+        child<QPushButton>(&page, "Button11")->click();
+        QTEST(h.prompter.texts().join(QLatin1Char('|')), "message");
+        QTEST(SettingsService(h.dm).seller().arabicName, "stored");
+        QCOMPARE(SettingsService(h.dm).seller().name, QStringLiteral("Shop"));
+        QCOMPARE(scalar(h.dm.local(), QStringLiteral("select count(*) from set000 where element = "
+                                                     "'seller_name_arabic'"))
+                     .toInt(),
+                 1);
+        TaxesPage again(h.dm, h.prompter);
+        again.reload();
+        QTEST(child<QLineEdit>(&again, "Edit5")->text(), "stored");
+    }
+
     // A database made before these settings existed has no rows for them: saving adds them, once.
     void sellerRowsAddedToAnOlderDatabase() {
         Home h;

@@ -83,8 +83,9 @@ void typeName(TemplateWindow* w, const QString& name) {
     QTest::keyClicks(edit, name);
 }
 
-// One order as the working tables hand it to the invoice datasets.
-report::InvoiceDataset sampleHead(bool vatNumber = true) {
+// One order as the working tables hand it to the invoice datasets; `full`: with the seller's VAT number and
+// Arabic name set, and a fee; otherwise none of the three.
+report::InvoiceDataset sampleHead(bool full = true) {
     report::InvoiceDataset head;
     head.fields = WorkingTables::invoiceHeadFields() + WorkingTables::invoiceSellerFields();
     QVariantList row;
@@ -108,9 +109,17 @@ report::InvoiceDataset sampleHead(bool vatNumber = true) {
                                                      {"invoice_time", "2022-04-25T15:30:00Z"},
                                                      {"invoice_total", 1000.0},
                                                      {"vat_total", 150.0}};
-        row << (f == QLatin1String("vat_registration_number")
-                    ? QVariant(vatNumber ? QStringLiteral("310122393500003") : QString())
-                    : values.value(f, QString()));
+        static const QHash<QString, QVariant> optional{
+            {"vat_registration_number", "310122393500003"},
+            {"seller_name_arabic", QString::fromUtf8("تسجيلات بوب")},
+            {"order_fee_total", "12.50"},
+            {"order_fee_names", "Gift wrap, Cash on delivery"}};
+        if (optional.contains(f))
+            row << (full ? optional.value(f)
+                         : QVariant(f == QLatin1String("order_fee_total") ? QStringLiteral("0.00")
+                                                                          : QString()));
+        else
+            row << values.value(f, QString());
     }
     head.rows << row;
     return head;
@@ -199,7 +208,27 @@ private slots:
         if (skus)
             QCOMPARE(texts(doc, QStringLiteral("ItemSku")), (QStringList{"LAMP", "MUG"}));
         QVERIFY(allText.contains(QStringLiteral("Leave at the door")));
-        QCOMPARE(texts(doc, QStringLiteral("SellerName")), QStringList{prices ? "Bobs Records" : "Seller Name"});
+        QCOMPARE(texts(doc, QStringLiteral("SellerName")), QStringList{"Bobs Records"});
+        // No sample text from the design: the seller's Arabic name comes from the settings, and labels
+        // without a value of their own are not printed.
+        for (const char* sample : {"اسم البائع", "P.O. Box", "Tel:", "E-mail:", "Seller Name"})
+            QVERIFY2(!allText.contains(QString::fromUtf8(sample)), sample);
+        if (prices)
+            QCOMPARE(texts(doc, QStringLiteral("SellerNameArabic")),
+                     QStringList{QString::fromUtf8("تسجيلات بوب")});
+        // The order's fees: a line with their names and amount, or (on the packing slip) their names.
+        if (prices) {
+            QCOMPARE(texts(doc, QStringLiteral("FeeLabel")),
+                     QStringList{"Fees: Gift wrap, Cash on delivery"});
+            QCOMPARE(texts(doc, QStringLiteral("FeeValue")), QStringList{"12.50"});
+        } else {
+            QCOMPARE(texts(doc, QStringLiteral("FeeNote")),
+                     QStringList{"Also on this order: Gift wrap, Cash on delivery"});
+        }
+        const report::PreparedDocument bare = report::prepareInvoice(r, sampleHead(false), sampleItems());
+        for (const char* name : {"FeeLabel", "FeeValue", "FeeNote", "SellerVatNumber"})
+            QVERIFY2(bare.itemsNamed(0, QLatin1String(name)).isEmpty(), name);
+        QCOMPARE(texts(bare, QStringLiteral("SellerNameArabic")).join(QString()).trimmed(), QString());
 
         const QList<report::PreparedItem> names = doc.itemsNamed(0, QStringLiteral("ItemName"));
         QCOMPARE(names.size(), 2);

@@ -57,11 +57,14 @@ SettingsService::Seller SettingsService::seller() const {
             s.name = q.value(1).toString();
         else if (element.compare(QLatin1String("vat_registration_number"), Qt::CaseInsensitive) == 0)
             s.vatNumber = q.value(1).toString();
+        else if (element.compare(QLatin1String("seller_name_arabic"), Qt::CaseInsensitive) == 0)
+            s.arabicName = q.value(1).toString();
     }
     return s;
 }
 
-SettingsService::SellerCheck SettingsService::checkSeller(const QString& name, const QString& vatNumber) {
+SettingsService::SellerCheck SettingsService::checkSeller(const QString& name, const QString& vatNumber,
+                                                          const QString& arabicName) {
     const QString vat = vatNumber.trimmed();
     const QString seller = name.trimmed();
     if (!vat.isEmpty()) {
@@ -78,15 +81,18 @@ SettingsService::SellerCheck SettingsService::checkSeller(const QString& name, c
     }
     if (seller.size() > 150 || seller.toUtf8().size() > 255)
         return SellerCheck::NameTooLong;
+    if (arabicName.trimmed().size() > 150)
+        return SellerCheck::ArabicNameTooLong;
     return SellerCheck::Ok;
 }
 
-void SettingsService::updateSeller(const QString& name, const QString& vatNumber) {
+void SettingsService::updateSeller(const QString& name, const QString& vatNumber, const QString& arabicName) {
     Transaction tx(m_dm.local());
     tx.begin();
     const std::pair<QString, QString> values[] = {
         {QStringLiteral("seller_name"), name.trimmed()},
-        {QStringLiteral("vat_registration_number"), vatNumber.trimmed()}};
+        {QStringLiteral("vat_registration_number"), vatNumber.trimmed()},
+        {QStringLiteral("seller_name_arabic"), arabicName.trimmed()}};
     for (const auto& [element, value] : values) {
         // Databases made before these settings existed lack their rows.
         execSql(m_dm.local(), m_dm.catalogue().statement(QStringLiteral("insert_missing_setting")),

@@ -32,11 +32,13 @@ public:
     // Stores both values (separator first) and updates the data module. Call after a passing check.
     void updateNumberFormat(const QString& separator, const QString& digits);
 
-    // The seller's name and VAT registration number printed on tax invoices and in their QR code ("" when
-    // not set; databases older than these settings have no rows for them).
+    // The seller's name and VAT registration number printed on tax invoices and in their QR code, and the
+    // seller's name in Arabic printed under the name ("" when not set; databases older than these settings
+    // have no rows for them).
     struct Seller {
         QString name;
         QString vatNumber;
+        QString arabicName;
     };
     Seller seller() const;
 
@@ -46,14 +48,18 @@ public:
         VatNotDigits,
         VatNotThreeToThree,
         NameMissing,
-        NameTooLong
+        NameTooLong,
+        ArabicNameTooLong
     };
     // Texts are taken trimmed. An empty VAT number is allowed (no QR code on the invoices); otherwise it
     // must be 15 digits 0-9, the first and the last a 3, and the name must be given. The name must fit the
-    // settings table (150 characters) and the QR code (255 bytes in UTF-8).
-    static SellerCheck checkSeller(const QString& name, const QString& vatNumber);
-    // Stores both (trimmed), adding their rows when the database lacks them. Call after a passing check.
-    void updateSeller(const QString& name, const QString& vatNumber);
+    // settings table (150 characters) and the QR code (255 bytes in UTF-8); the Arabic name (optional) the
+    // settings table.
+    static SellerCheck checkSeller(const QString& name, const QString& vatNumber,
+                                   const QString& arabicName = QString());
+    // Stores the three (trimmed; an empty Arabic name clears it), adding their rows when the database lacks
+    // them. Call after a passing check.
+    void updateSeller(const QString& name, const QString& vatNumber, const QString& arabicName = QString());
 
 private:
     DataModule& m_dm;

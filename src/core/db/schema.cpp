@@ -1,5 +1,6 @@
 #include "db/schema.h"
 
+#include "common/error.h"
 #include "db/sqlexec.h"
 
 #include <QDir>
@@ -104,6 +105,7 @@ void SchemaInstaller::installSchema(const QSqlDatabase& local, const QString& do
         }
         db.commit();
     }
+    addMissingWorkingColumns(local);
 }
 
 void SchemaInstaller::installCopyTables(const QSqlDatabase& accounting) const {
@@ -115,6 +117,34 @@ void SchemaInstaller::installCopyTables(const QSqlDatabase& accounting) const {
         execBatch(accounting, m_catalogue.statement(QStringLiteral("create_copyitems")));
     if (!sqliteObjectExists(accounting, QStringLiteral("copyfromexcel")))
         execBatch(accounting, m_catalogue.statement(QStringLiteral("create_copyfromexcel")));
+    addMissingWorkingColumns(accounting);
+}
+
+void SchemaInstaller::addMissingWorkingColumns(const QSqlDatabase& db) const {
+    if (m_catalogue.engine() == Engine::MsSql) {
+        execBatch(db, m_catalogue.statement(QStringLiteral("working_fee_columns")));
+        return;
+    }
+    // In the order a new table has them: the accounting copy is filled with SELECT *.
+    static const std::pair<const char*, const char*> columns[] = {{"Order_Fee_total", "add_order_fee_total"},
+                                                                  {"Order_Fee_names", "add_order_fee_names"}};
+    const auto exists = [&](const char* column) {
+        return scalar(db, m_catalogue.statement(QStringLiteral("column_exists")),
+                      {{QStringLiteral("table"), QStringLiteral("copyfromexcel")},
+                       {QStringLiteral("column"), QLatin1String(column)}})
+                   .toInt() > 0;
+    };
+    for (const auto& [column, statement] : columns) {
+        if (exists(column))
+            continue;
+        try {
+            execSql(db, m_catalogue.statement(QLatin1String(statement)));
+        } catch (const Error&) {
+            // Another program sharing the file may have added it meanwhile.
+            if (!exists(column))
+                throw;
+        }
+    }
 }
 
 void SchemaInstaller::createMonthTotalsView(const QSqlDatabase& local, bool recreate) const {

@@ -21,6 +21,9 @@ public:
     void installSchema(const QSqlDatabase& local, const QString& documentsPath) const;
     // The two working tables in the accounting database, in the local shape.
     void installCopyTables(const QSqlDatabase& accounting) const;
+    // Adds the columns that later versions gave copyfromexcel to a table made before them (the local one or
+    // the accounting copy); a table that has them is left alone.
+    void addMissingWorkingColumns(const QSqlDatabase& db) const;
     // With `recreate` the view is dropped first so its year columns follow the data; otherwise an existing
     // view is kept. No view exists while no order is completed.
     void createMonthTotalsView(const QSqlDatabase& local, bool recreate) const;

@@ -180,6 +180,8 @@ enum OrderParameter {
     PMobile,
     PEmail,
     PDeliveryDate,
+    POrderFeeTotal,
+    POrderFeeNames,
     PCount
 };
 constexpr QByteArrayView kOrderParameters[PCount] = {
@@ -192,7 +194,8 @@ constexpr QByteArrayView kOrderParameters[PCount] = {
     "billing_first_name", "billing_last_name", "billing_state",
     "billing_city",       "billing_postcode",  "country",
     "billing_address_1",  "billing_address_2", "mobile",
-    "billing_email",      "delivery_date"};
+    "billing_email",      "delivery_date",     "order_fee_total",
+    "order_fee_names"};
 
 // One order as it will be written: the values of its rows and its line in the list, read from the answer
 // and converted, so that the writing has nothing left to do but bind them. Points into the answer's
@@ -366,14 +369,31 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
         v[PDiscount] =
             fmt(number(raw[PDiscountTotal], "discount_total") + number(raw[PDiscountTax], "discount_tax"));
 
+        // Order_Fee keeps the first fee line's own text; the invoice needs every fee, so all of them are
+        // summed beside it, with their names.
         QString fee = QStringLiteral("0.00");
-        if (const JsonView& fees = m[OrderNames::FeeLines]; fees.isArray() && fees.size() > 0) {
-            const JsonView first = *fees.elements().begin();
-            requiredUtf8(first, "total"); // raises when it is missing
-            const JsonView total = first.find("total");
-            fee = total.isNull() ? QString(QLatin1String("")) : total.text();
+        double feeTotal = 0;
+        QStringList feeNames;
+        if (const JsonView& fees = m[OrderNames::FeeLines]; fees.isArray()) {
+            for (const JsonView line : fees.elements()) {
+                requiredUtf8(line, "total"); // raises when it is missing
+                if (const JsonView total = line.find("total"); !total.isNull())
+                    feeTotal += number(total.utf8(), "fee_lines total");
+                const JsonView name = line.find("name");
+                const QString text = name.isValid() && !name.isNull() && !name.isArray() && !name.isObject()
+                                         ? name.text().trimmed()
+                                         : QString();
+                if (!text.isEmpty())
+                    feeNames << text;
+            }
+            if (fees.size() > 0) {
+                const JsonView total = (*fees.elements().begin()).find("total");
+                fee = total.isNull() ? QString(QLatin1String("")) : total.text();
+            }
         }
         v[POrderFee] = fee;
+        v[POrderFeeTotal] = fmt(feeTotal);
+        v[POrderFeeNames] = feeNames.join(QStringLiteral(", "));
         cell[10] = fee;
 
         take(PPaymentMethod, m.text(OrderNames::PaymentMethod));
@@ -752,6 +772,7 @@ QList<WorkingOrderRow> OrderRetrieval::store(const ShopResponse& answer, const R
     std::optional<RelayClient::OrderBatch> batch = RelayClient::readOrders(answer);
     if (!batch)
         throw Error(QStringLiteral("The answer is not a list of orders."));
+    SchemaInstaller(m_dm.catalogue()).addMissingWorkingColumns(m_dm.local());
     OrderPreparer preparer = makePreparer(m_dm);
     OrderWriter writer(m_dm);
     PreparedBatch prepared = prepareBatch(preparer, std::move(*batch));
@@ -817,6 +838,7 @@ WorkingOrders OrderRetrieval::run(const RetrievalProgress& progress) {
             // the setting only moves where the journal is kept
         }
     });
+    SchemaInstaller(sql).addMissingWorkingColumns(local);
     execSql(local, sql.statement(QStringLiteral("working_orders_clear")));
     execSql(local, sql.statement(QStringLiteral("working_items_clear")));
     step();

@@ -132,7 +132,10 @@ QStringList WorkingTables::invoiceHeadFields() {
             QStringLiteral("_shipping_address_2"),
             QStringLiteral("_shipping_city"),
             QStringLiteral("_shipping_state"),
-            QStringLiteral("_shipping_postcode")};
+            QStringLiteral("_shipping_postcode"),
+            QStringLiteral("order_fee"),
+            QStringLiteral("order_fee_total"),
+            QStringLiteral("order_fee_names")};
 }
 
 QStringList WorkingTables::invoiceItemFields() {
@@ -143,8 +146,9 @@ QStringList WorkingTables::invoiceItemFields() {
 }
 
 QStringList WorkingTables::invoiceSellerFields() {
-    return {QStringLiteral("seller_name"), QStringLiteral("vat_registration_number"),
-            QStringLiteral("invoice_time"), QStringLiteral("invoice_total"), QStringLiteral("vat_total")};
+    return {QStringLiteral("seller_name"),  QStringLiteral("vat_registration_number"),
+            QStringLiteral("invoice_time"), QStringLiteral("invoice_total"),
+            QStringLiteral("vat_total"),    QStringLiteral("seller_name_arabic")};
 }
 
 QString WorkingTables::invoiceTime(const QVariant& postDate) {
@@ -179,7 +183,7 @@ InvoiceRows WorkingTables::invoiceHead(const QString& orderId) const {
     };
     for (QVariantList& row : head.rows)
         row << seller.name << seller.vatNumber << invoiceTime(row.value(postDate)) << amount(row.value(total))
-            << amount(row.value(tax));
+            << amount(row.value(tax)) << seller.arabicName;
     head.fields << invoiceSellerFields();
     return head;
 }

@@ -82,9 +82,12 @@ public:
     void removeOrder(const QString& orderId);
 
     // The invoice datasets of one order: "order head" (its copyfromexcel row; no row for an unknown order)
-    // and "prod details" (its copyitems rows, in stored order). "order head" ends with the values of the tax
-    // invoice QR code (invoiceSellerFields): the seller's name and VAT registration number from set000, the
-    // order's post_date as "2024-03-05T14:42:09Z", and order_total and tax_total read back as numbers.
+    // and "prod details" (its copyitems rows, in stored order). "order head" carries the fees: order_fee
+    // (the first fee line as the shop sent it), order_fee_total (every fee line, formatted; "0.00" without
+    // fees) and order_fee_names (their names, ", " between them). It ends with the seller fields
+    // (invoiceSellerFields): the values of the tax invoice QR code (the seller's name and VAT registration
+    // number from set000, the order's post_date as "2024-03-05T14:42:09Z", order_total and tax_total read
+    // back as numbers), then the seller's Arabic name from set000 ("" when not set).
     InvoiceRows invoiceHead(const QString& orderId) const;
     InvoiceRows invoiceItems(const QString& orderId) const;
     static QStringList invoiceHeadFields();

@@ -110,7 +110,7 @@ Report builtInReceipt() {
     page.marginTop = 10;
     page.marginBottom = 10;
 
-    Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 66);
+    Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 33);
     ReportObject logo;
     logo.kind = ReportObject::Kind::Picture;
     logo.name = QStringLiteral("Logo");
@@ -123,23 +123,29 @@ Report builtInReceipt() {
     title.objects << arabic;
     title.objects << text(QStringLiteral("TitleEnglish"), 0, 20, kWidth, 6, QStringLiteral("Tax Invoice"),
                           HAlign::Center, 11, true);
-    // Placeholders the shop fills in with its own details in its template; the seller's name and VAT number
-    // come from the settings.
-    const QStringList seller{head("seller_name"),
-                             QStringLiteral("اسم البائع"),
-                             QStringLiteral("P.O. Box:"),
-                             QStringLiteral("Tel:"),
-                             QStringLiteral("Mobile:"),
-                             QStringLiteral("E-mail:"),
-                             QStringLiteral("VAT Registration No: ") + head("vat_registration_number")};
-    for (int i = 0; i < seller.size(); ++i) {
-        ReportObject o = text(QStringLiteral("Seller%1").arg(i + 1), 0, 27 + i * 5, kWidth, 5, seller[i],
-                              i == 1 ? HAlign::Right : HAlign::Left);
-        o.rightToLeft = i == 1;
-        title.objects << o;
-    }
-    title.objects << line(QStringLiteral("TitleLine"), 63);
+    ReportObject sellerName =
+        text(QStringLiteral("SellerName"), 0, 27, kWidth, 5, head("seller_name"), HAlign::Center, 9, true);
+    sellerName.autoSize = true; // a long name takes more lines, and the title band grows with it
+    title.objects << sellerName;
     page.bands << title;
+    // The seller's Arabic name and VAT number come from the settings; a line whose value is not set takes no
+    // room.
+    Band arabicName = band(BandType::ReportTitle, QStringLiteral("SellerNameArabicBand"), 5);
+    arabicName.printWhen = head("seller_name_arabic");
+    ReportObject sellerArabic = text(QStringLiteral("SellerNameArabic"), 0, 0, kWidth, 5,
+                                     head("seller_name_arabic"), HAlign::Center, 9, true);
+    sellerArabic.rightToLeft = true;
+    arabicName.objects << sellerArabic;
+    page.bands << arabicName;
+    Band vat = band(BandType::ReportTitle, QStringLiteral("SellerVatBand"), 5);
+    vat.printWhen = head("vat_registration_number");
+    vat.objects << text(QStringLiteral("SellerVatNumber"), 0, 0, kWidth, 5,
+                        QStringLiteral("VAT Registration No: ") + head("vat_registration_number"),
+                        HAlign::Center);
+    page.bands << vat;
+    Band titleEnd = band(BandType::ReportTitle, QStringLiteral("TitleEnd"), 3);
+    titleEnd.objects << line(QStringLiteral("TitleLine"), 1.5);
+    page.bands << titleEnd;
 
     Band header = band(BandType::PageHeader, QStringLiteral("PageHeader1"), 37);
     const QList<QPair<QString, QString>> fields{{QStringLiteral("Order No:"), head("order_id")},
@@ -192,22 +198,39 @@ Report builtInReceipt() {
     data.objects << amount(QStringLiteral("ItemTotal"), cx[3], 0, cw[3], 5, item("line_total"));
     page.bands << data;
 
-    Band footer = band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 24);
+    // The lines above the total add up to it: items (after any discount), VAT, shipping and, when the order
+    // has any, its fees.
+    Band footer = band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 17.5);
     footer.objects << line(QStringLiteral("FooterLine"), 0.5);
     const QList<QPair<QString, QString>> totals{
         {QStringLiteral("Total Amount Before VAT"), QStringLiteral("[Total before vat]")},
         {QStringLiteral("VAT الضريبة المصافة"), head("tax_total")},
-        {QStringLiteral("Order Shipping"), head("order_shipping")},
-        {QStringLiteral("Total"), head("order_total")}};
+        {QStringLiteral("Order Shipping"), head("order_shipping")}};
     for (int i = 0; i < totals.size(); ++i) {
         footer.objects << text(QStringLiteral("TotalLabel%1").arg(i + 1), 0, 1 + i * 5.5, 50, 5,
-                               totals[i].first, HAlign::Left, 8, i == 3);
-        ReportObject value = amount(QStringLiteral("TotalValue%1").arg(i + 1), 50, 1 + i * 5.5, kWidth - 50,
-                                    5, totals[i].second);
-        value.bold = i == 3;
-        footer.objects << value;
+                               totals[i].first, HAlign::Left, 8);
+        footer.objects << amount(QStringLiteral("TotalValue%1").arg(i + 1), 50, 1 + i * 5.5, kWidth - 50, 5,
+                                 totals[i].second);
     }
     page.bands << footer;
+
+    Band fee = band(BandType::Summary, QStringLiteral("FeeSummary"), 5.5);
+    fee.printWhen = head("order_fee_total");
+    ReportObject feeLabel = text(QStringLiteral("FeeLabel"), 0, 0, 50, 5,
+                                 QStringLiteral("Fees: ") + head("order_fee_names"), HAlign::Left, 8);
+    feeLabel.autoSize = true;
+    fee.objects << feeLabel;
+    fee.objects << amount(QStringLiteral("FeeValue"), 50, 0, kWidth - 50, 5, head("order_fee_total"));
+    page.bands << fee;
+
+    Band total = band(BandType::Summary, QStringLiteral("TotalSummary"), 6.5);
+    total.objects << text(QStringLiteral("TotalLabel4"), 0, 0.5, 50, 5, QStringLiteral("Total"), HAlign::Left,
+                          8, true);
+    ReportObject totalValue =
+        amount(QStringLiteral("TotalValue4"), 50, 0.5, kWidth - 50, 5, head("order_total"));
+    totalValue.bold = true;
+    total.objects << totalValue;
+    page.bands << total;
 
     Band summary = band(BandType::Summary, QStringLiteral("ReportSummary1"), 18 + kQrSize + 2);
     summary.objects << text(QStringLiteral("Thanks1"), 0, 2, kWidth, 5,
@@ -225,12 +248,16 @@ Report builtInReceipt() {
     return r;
 }
 
-Report invoiceTemplate(const QString& path) {
+Report invoiceTemplate(const QString& path, QString* why) {
+    if (why)
+        why->clear();
     if (!path.isEmpty()) {
         try {
             return Report::load(path);
-        } catch (const Error&) {
-            // No message: the built-in receipt stands in.
+        } catch (const Error& e) {
+            // The built-in receipt stands in; the caller decides whether to say so.
+            if (why)
+                *why = e.message();
         }
     }
     return builtInReceipt();

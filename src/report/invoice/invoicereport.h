@@ -27,8 +27,9 @@ ReportObject invoiceQrCode(const QString& name, double x, double y, double size)
 Report builtInReceipt();
 
 // The template at `path`, or the built-in receipt when it cannot be loaded (empty path, missing or broken
-// file). Does not raise.
-Report invoiceTemplate(const QString& path);
+// file). Does not raise. When the built-in receipt stands in and `why` is given, it gets the reason: empty
+// for an empty path, else the fault of the file.
+Report invoiceTemplate(const QString& path, QString* why = nullptr);
 
 // One order's invoice: `report` laid out with "order head" and "prod details"; its outline is one entry, the
 // order number (`order_id` of "order head"), at the top of its first page. Raises Error (a template

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -133,7 +134,7 @@ private:
 
     void checkAttributes(std::initializer_list<const char*> allowed) {
         for (const QXmlStreamAttribute& a : m_xml.attributes()) {
-            bool known = false;
+            bool known = m_objectAttributes && a.name() == QLatin1String("printWhen");
             for (const char* name : allowed)
                 known = known || a.name() == QLatin1String(name);
             if (!known)
@@ -233,7 +234,7 @@ private:
     }
 
     Band readBand() {
-        checkAttributes({"type", "name", "height", "unit", "dataset", "condition"});
+        checkAttributes({"type", "name", "height", "unit", "dataset", "condition", "printWhen"});
         Band band;
         const QString type = required("type");
         bool known = false;
@@ -249,6 +250,7 @@ private:
         band.unit = unitAttr();
         band.dataset = attribute("dataset").value_or(QString());
         band.condition = attribute("condition").value_or(QString());
+        band.printWhen = attribute("printWhen").value_or(QString());
         if (band.type == BandType::GroupHeader && band.condition.isEmpty())
             fail(QStringLiteral("a group header needs a condition"));
         while (m_xml.readNextStartElement())
@@ -265,6 +267,8 @@ private:
         if (kind < 0)
             unexpectedElement();
         o.kind = ReportObject::Kind(kind);
+        m_objectAttributes = true; // attributes every kind of object takes
+        const auto plainAttributes = qScopeGuard([this] { m_objectAttributes = false; });
         switch (o.kind) {
         case ReportObject::Kind::Text:
             checkAttributes({"name",      "x",    "y",        "w",      "h",       "unit",  "expressions",
@@ -359,6 +363,7 @@ private:
                 fail(QStringLiteral("unknown QR error correction level \"%1\" (M, Q or H)").arg(*level));
             o.qrLevel = level->at(0);
         }
+        o.printWhen = attribute("printWhen").value_or(QString());
 
         const QString content = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_xml.hasError())
@@ -379,6 +384,7 @@ private:
 
     QXmlStreamReader m_xml;
     QString m_source;
+    bool m_objectAttributes = false;
 };
 
 // XML readers turn a bare carriage return into a line feed; it is written as a character reference so that
@@ -399,6 +405,8 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o) {
     w.writeStartElement(QLatin1String(kObjectElements[int(o.kind)]));
     if (!o.name.isEmpty())
         w.writeAttribute(QStringLiteral("name"), o.name);
+    if (!o.printWhen.isEmpty())
+        w.writeAttribute(QStringLiteral("printWhen"), o.printWhen);
     const Geometry& g = o.geometry;
     if (g.left != 0)
         w.writeAttribute(QStringLiteral("x"), number(g.left));
@@ -513,6 +521,8 @@ QByteArray writeTemplate(const Report& report) {
                 w.writeAttribute(QStringLiteral("dataset"), b.dataset);
             if (!b.condition.isEmpty())
                 w.writeAttribute(QStringLiteral("condition"), b.condition);
+            if (!b.printWhen.isEmpty())
+                w.writeAttribute(QStringLiteral("printWhen"), b.printWhen);
             for (const ReportObject& o : b.objects)
                 writeObject(w, o);
             w.writeEndElement();

@@ -146,8 +146,12 @@ public:
                     resolve(e, bandLabel(band));
                     m_conditions.insert(&band, e);
                 }
+                if (!band.printWhen.isEmpty())
+                    m_printWhen.insert(&band, compileCondition(band.printWhen, bandLabel(band)));
                 for (int i = 0; i < band.objects.size(); ++i) {
                     const ReportObject& o = band.objects[i];
+                    if (!o.printWhen.isEmpty())
+                        m_printWhen.insert(&o, compileCondition(o.printWhen, objectLabel(band, i)));
                     if (o.kind != ReportObject::Kind::Text && o.kind != ReportObject::Kind::QrCode)
                         continue;
                     const QString owner = objectLabel(band, i);
@@ -321,6 +325,17 @@ private:
         });
     }
 
+    Expression compileCondition(const QString& text, const QString& owner) {
+        Expression e;
+        try {
+            e = parseExpression(text);
+        } catch (const Error& err) {
+            throw Error(owner + QStringLiteral(": ") + err.message());
+        }
+        resolve(e, owner);
+        return e;
+    }
+
     void checkCycle(int variable, QList<int> path) {
         if (path.contains(variable)) {
             const CompiledVariable& v = m_variables[path.first()];
@@ -415,6 +430,8 @@ private:
         RenderedBand r;
         r.height = band.heightMm();
         for (const ReportObject& o : band.objects) {
+            if (!o.printWhen.isEmpty() && !prints(&o, m_owners.value(&o, o.name)))
+                continue;
             PreparedItem item;
             item.name = o.name;
             const Geometry& g = o.geometry;
@@ -550,7 +567,8 @@ private:
         m_state.scopeBegin = 0;
         m_state.scopeEnd = m_masterRows;
         for (const Band* b : bands)
-            place(render(*b, contentWidth()));
+            if (prints(b, bandLabel(*b)))
+                place(render(*b, contentWidth()));
         m_state.scopeBegin = saved.scopeBegin;
         m_state.scopeEnd = saved.scopeEnd;
     }
@@ -573,6 +591,8 @@ private:
         QList<RenderedBand> footers;
         double height = 0;
         for (const Band* b : m_bands.pageFooters) {
+            if (!prints(b, bandLabel(*b)))
+                continue;
             footers << render(*b, contentWidth());
             height += footers.last().height;
         }
@@ -600,9 +620,29 @@ private:
         m_bodyEmpty = true;
     }
 
+    // Whether a band or an object prints at this point: always, unless its printWhen gives a blank or zero
+    // value.
+    bool prints(const void* bandOrObject, const QString& owner) {
+        const auto it = m_printWhen.constFind(bandOrObject);
+        if (it == m_printWhen.constEnd())
+            return true;
+        QVariant value;
+        try {
+            value = evaluate(*it->root, *this);
+        } catch (const Error& err) {
+            failIn(owner, err.message(), *it);
+        }
+        if (value.isNull() || displayText(value).trimmed().isEmpty())
+            return false;
+        const auto number = toNumber(value);
+        return !number || *number != 0;
+    }
+
     // A band that does not fit goes to a new page, unless the page has nothing else yet. With an
     // `outline` text, an outline entry at `level` points to where the band is placed.
     void printBody(const Band& band, const QString* outline = nullptr, int level = 0) {
+        if (!prints(&band, bandLabel(band)))
+            return;
         RenderedBand r = render(band, contentWidth());
         if (m_y + r.height > m_bottom + 1e-9 && !m_bodyEmpty) {
             startPage(false);
@@ -719,6 +759,7 @@ private:
     QHash<const ReportObject*, CompiledText> m_texts;
     QHash<const ReportObject*, QString> m_owners;
     QHash<const Band*, Expression> m_conditions;
+    QHash<const void*, Expression> m_printWhen; // bands and objects
     QHash<const Band*, int> m_bandDataset;
     QHash<const ExprNode*, int> m_sumDatasets;
     std::map<std::tuple<const ExprNode*, int, int, int>, double> m_sums;

@@ -14,7 +14,7 @@ bool Geometry::operator==(const Geometry& o) const {
 }
 
 bool ReportObject::operator==(const ReportObject& o) const {
-    return kind == o.kind && name == o.name && geometry == o.geometry && text == o.text &&
+    return kind == o.kind && name == o.name && printWhen == o.printWhen && geometry == o.geometry && text == o.text &&
            expressions == o.expressions && fontFamily == o.fontFamily && fontSize == o.fontSize &&
            bold == o.bold && italic == o.italic && textColor == o.textColor && hAlign == o.hAlign &&
            vAlign == o.vAlign && rightToLeft == o.rightToLeft && wordWrap == o.wordWrap &&
@@ -26,7 +26,7 @@ bool ReportObject::operator==(const ReportObject& o) const {
 
 bool Band::operator==(const Band& o) const {
     return type == o.type && name == o.name && height == o.height && unit == o.unit && dataset == o.dataset &&
-           condition == o.condition && objects == o.objects;
+           condition == o.condition && printWhen == o.printWhen && objects == o.objects;
 }
 
 bool Page::operator==(const Page& o) const {

@@ -45,6 +45,9 @@ struct ReportObject {
     Kind kind = Kind::Text;
     QString name;
     Geometry geometry;
+    // An expression; when set, the object is drawn only where its value is neither blank nor zero (its room
+    // stays, objects around it do not move), e.g. a label that is left out while its value is not set.
+    QString printWhen;
 
     // Text: literal text with [expression] parts (taken literally when `expressions` is false). QR code: the
     // content, in the same form; an empty content leaves the box empty.
@@ -110,6 +113,9 @@ struct Band {
     Unit unit = Unit::Mm;
     QString dataset;   // master data
     QString condition; // group header: an expression, e.g. [prod details."order_id"]
+    // An expression; when set, the band prints only where its value is neither blank nor zero (and takes no
+    // room where it does not print), e.g. [order head."order_fee_total"] for a line shown only with a fee.
+    QString printWhen;
     QList<ReportObject> objects;
 
     double heightMm() const { return toMm(height, unit); }

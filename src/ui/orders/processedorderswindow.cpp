@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -460,8 +461,15 @@ void ProcessedOrdersWindow::loadTemplate(const QString& path) {
     try {
         m_report = report::Report::load(path);
         m_reportPath = path;
-    } catch (const Error&) {
-        // Silently: the template loaded before stays in use.
+        m_templateNotice.clear();
+    } catch (const Error& e) {
+        // The template loaded before stays in use; the preview says so.
+        const QString name = QDir::toNativeSeparators(path);
+        m_templateNotice = m_reportPath.isEmpty()
+                               ? tr("Template %1 could not be loaded: %2; showing the built-in receipt")
+                                     .arg(name, e.message())
+                               : tr("Template %1 could not be loaded: %2; showing the template %3")
+                                     .arg(name, e.message(), QDir::toNativeSeparators(m_reportPath));
     }
 }
 
@@ -475,9 +483,10 @@ report::PreparedDocument ProcessedOrdersWindow::prepareInvoice(const QString& or
 void ProcessedOrdersWindow::viewInvoice() {
     const QString path = m_defaultReport ? m_defaultReport() : QString();
     // A default chosen meanwhile takes effect; without one the template already loaded is used.
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         loadTemplate(path);
-    else {
+    } else {
+        m_templateNotice.clear(); // the warning says what there is to say
         m_prompter.warning(tr("No report is set as default, Please select one to be the default"), this);
         // The template already loaded stays in use for this preview, whatever is chosen there.
         if (m_openTemplateWindow)
@@ -491,6 +500,7 @@ void ProcessedOrdersWindow::viewInvoice() {
     try {
         auto* preview = new PreviewWindow(prepareInvoice(m_model->cell(selected.first().row(), CellOrderNo)),
                                           m_prompter, this);
+        preview->setNotice(m_templateNotice);
         preview->show();
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);

@@ -138,6 +138,7 @@ private:
     bool m_closeWhenIdle = false; // closing was asked for while it ran
     report::Report m_report;
     QString m_reportPath; // the file m_report was read from; empty for the built-in receipt
+    QString m_templateNotice; // why the default template is not the one in use; empty when it is
     std::function<void(QDialog&)> m_designerOpened;
     std::function<QString()> m_defaultReport;
     std::function<void()> m_openTemplateWindow;

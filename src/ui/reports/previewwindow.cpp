@@ -27,6 +27,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -200,6 +201,13 @@ void PreviewWindow::buildWidgets() {
     for (QToolButton* b : {open, save, print, setup, pdf, exportButton})
         top->addWidget(b);
     top->addWidget(buildEditingButtons(commands));
+    m_notice = new QLabel(commands);
+    m_notice->setObjectName(QStringLiteral("NoticeLabel"));
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("QLabel { color: #8a3b00; padding: 2px 6px; }"));
+    m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notice->hide();
+    top->addWidget(m_notice, 1);
     top->addStretch();
     m_outputs = {save, print, setup, pdf, exportButton};
 
@@ -310,6 +318,9 @@ void PreviewWindow::buildWidgets() {
     split->setStretchFactor(1, 1);
     split->setSizes({150, 610});
     split->setChildrenCollapsible(true);
+    // A fitted page follows the view's own size, which the window learns only after it is laid out, and
+    // which changes when a scroll bar comes or goes.
+    m_scroll->viewport()->installEventFilter(this);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -532,6 +543,16 @@ void PreviewWindow::setCurrentPage(int page) {
     render();
 }
 
+void PreviewWindow::setNotice(const QString& text) {
+    m_notice->setText(text);
+    m_notice->setToolTip(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QString PreviewWindow::notice() const {
+    return m_notice->text();
+}
+
 void PreviewWindow::setZoom(double zoom) {
     m_zoomMode = ZoomMode::Fixed;
     m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
@@ -552,6 +573,31 @@ void PreviewWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (m_zoomMode != ZoomMode::Fixed)
         render();
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+        m_zoomMode != ZoomMode::Fixed && !m_rendering)
+        render();
+    return QDialog::eventFilter(watched, event);
+}
+
+// The zoom at which the page fills the view's width (and, for the whole page, its height as well). The room
+// is the view without scroll bars, less the border; a page that is then taller than the view needs the
+// vertical scroll bar, so its width is fitted beside it and no horizontal scroll bar appears.
+double PreviewWindow::fittedZoom(const QSizeF& pageMm) const {
+    const double dotsPerMmAtOne = kScreenDpi / 25.4;
+    const QSize full = m_scroll->maximumViewportSize() - QSize(kViewBorder, kViewBorder);
+    const double width = pageMm.width() * dotsPerMmAtOne;
+    const double height = pageMm.height() * dotsPerMmAtOne;
+    double zoom = full.width() / width;
+    if (m_zoomMode == ZoomMode::FitPage) {
+        zoom = std::min(zoom, full.height() / height);
+    } else if (std::ceil(height * zoom) > full.height()) {
+        const int bar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+        zoom = (full.width() - bar) / width;
+    }
+    return std::clamp(zoom, kMinZoom, kMaxZoom);
 }
 
 bool PreviewWindow::find(const QString& text) {
@@ -596,16 +642,16 @@ void PreviewWindow::render() {
     }
     const report::PreparedPage& page = m_doc.pages[m_page];
     const double dotsPerMmAtOne = kScreenDpi / 25.4;
-    if (m_zoomMode != ZoomMode::Fixed && page.size.width() > 0 && page.size.height() > 0) {
-        double zoom = room.width() / (page.size.width() * dotsPerMmAtOne);
-        if (m_zoomMode == ZoomMode::FitPage)
-            zoom = std::min(zoom, room.height() / (page.size.height() * dotsPerMmAtOne));
-        m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
-    }
+    if (m_zoomMode != ZoomMode::Fixed && page.size.width() > 0 && page.size.height() > 0)
+        m_zoom = fittedZoom(page.size);
     const double scale = dotsPerMmAtOne * m_zoom;
     const bool marked = m_hit.first == m_page && m_hit.second >= 0 && m_hit.second < page.items.size();
     const QRectF mark = marked ? page.items[m_hit.second].rect : QRectF();
-    m_canvas->showPage(&m_doc, m_page, scale, mark);
+    {
+        // Resizing the page may bring a scroll bar and so resize the view: that is already allowed for.
+        const QScopedValueRollback<bool> rendering(m_rendering, true);
+        m_canvas->showPage(&m_doc, m_page, scale, mark);
+    }
     if (marked) {
         const QPointF centre = mark.center() * scale;
         m_scroll->ensureVisible(int(centre.x()), int(centre.y()), int(mark.width() * scale / 2) + 20,

@@ -101,6 +101,11 @@ public:
     // The outline shown beside the page: the document's entries, or one per page when it has none.
     QTreeWidget* outlineView() const { return m_outline; }
 
+    // A line in the window's bar about what it shows (for instance why the built-in receipt stands in for
+    // a template); an empty text hides it.
+    void setNotice(const QString& text);
+    QString notice() const;
+
     void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
     // Prints the pages the print dialog chooses; after a page set-up, on its paper and margins.
     void print();
@@ -123,6 +128,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -135,6 +141,7 @@ private:
     void failLayout(const QString& message);
     void stopWorker();
     void render();
+    double fittedZoom(const QSizeF& pageMm) const;
     void updateControls();
     QString askFile(const QString& caption, const QString& filter, const QString& suffix);
     bool readyForOutput();
@@ -157,6 +164,7 @@ private:
     Dialogs m_dialogs;
     std::unique_ptr<QPrinter> m_printer;
     bool m_pageSetUp = false;
+    bool m_rendering = false;
 
     QScrollArea* m_scroll = nullptr;
     PageCanvas* m_canvas = nullptr;
@@ -165,6 +173,7 @@ private:
     QComboBox* m_zoomBox = nullptr;
     QLineEdit* m_findEdit = nullptr;
     QLabel* m_findState = nullptr;
+    QLabel* m_notice = nullptr;
     QToolButton* m_first = nullptr;
     QToolButton* m_previous = nullptr;
     QToolButton* m_next = nullptr;

@@ -315,11 +315,16 @@ PropertyEditor::PropertyEditor(DesignerDocument& doc, DesignCanvas& canvas, QWid
     m_bandCondition->setObjectName(QStringLiteral("bandCondition"));
     m_bandConditionLabel = new QLabel(tr("Condition"), m_bandPanel);
     bf->addRow(m_bandConditionLabel, m_bandCondition);
+    m_bandPrintWhen = new QLineEdit(m_bandPanel);
+    m_bandPrintWhen->setObjectName(QStringLiteral("bandPrintWhen"));
+    m_bandPrintWhen->setToolTip(tr("The band prints only where this expression gives a value that is neither "
+                                   "empty nor zero; leave it empty to print the band always"));
+    bf->addRow(tr("Print when"), m_bandPrintWhen);
     col->addWidget(m_bandPanel);
     col->addStretch();
     // Let the boxes shrink with the panel instead of pushing it wider.
     for (QWidget* w : std::initializer_list<QWidget*>{m_font, m_align, m_valign, m_format, m_name, m_bandName,
-                                                      m_bandDataset, m_bandCondition})
+                                                      m_bandDataset, m_bandCondition, m_bandPrintWhen})
         w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
     m_font->setMinimumWidth(120);
 
@@ -459,6 +464,10 @@ PropertyEditor::PropertyEditor(DesignerDocument& doc, DesignCanvas& canvas, QWid
             editBand(tr("Group condition"), QStringLiteral("bandCondition"),
                      [&](Band& b) { b.condition = v; });
     });
+    connect(m_bandPrintWhen, &QLineEdit::textEdited, this, [this](const QString& v) {
+        editBand(tr("Print when"), QStringLiteral("bandPrintWhen"),
+                 [&](Band& b) { b.printWhen = v.trimmed(); });
+    });
 
     connect(&m_doc, &DesignerDocument::changed, this, &PropertyEditor::refresh);
     connect(&m_canvas, &DesignCanvas::selectionChanged, this, &PropertyEditor::refresh);
@@ -586,6 +595,8 @@ void PropertyEditor::refresh() {
         m_bandConditionLabel->setVisible(group);
         if (m_bandCondition->text() != b.condition && !m_bandCondition->hasFocus())
             m_bandCondition->setText(b.condition);
+        if (m_bandPrintWhen->text() != b.printWhen && !m_bandPrintWhen->hasFocus())
+            m_bandPrintWhen->setText(b.printWhen);
     } else {
         m_title->setText(tr("Properties"));
     }

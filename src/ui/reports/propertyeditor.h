@@ -121,6 +121,7 @@ private:
     QDoubleSpinBox* m_bandHeight = nullptr;
     QComboBox* m_bandDataset = nullptr;
     QLineEdit* m_bandCondition = nullptr;
+    QLineEdit* m_bandPrintWhen = nullptr;
     QLabel* m_bandDatasetLabel = nullptr;
     QLabel* m_bandConditionLabel = nullptr;
 };

@@ -77,10 +77,14 @@ TaxesPage::TaxesPage(DataModule& dm, Prompter& prompter, QWidget* parent)
     formatLayout->addWidget(update, 1, 2, Qt::AlignLeft);
     formatLayout->setColumnStretch(3, 1);
 
-    auto* seller = new QGroupBox(tr("Tax Invoice QR Code"), this);
+    auto* seller = new QGroupBox(tr("Seller on Tax Invoices"), this);
     seller->setObjectName(QStringLiteral("GroupBoxSeller"));
     m_sellerName = new QLineEdit(seller);
     m_sellerName->setObjectName(QStringLiteral("Edit3"));
+    m_sellerNameArabic = new QLineEdit(seller);
+    m_sellerNameArabic->setObjectName(QStringLiteral("Edit5"));
+    m_sellerNameArabic->setLayoutDirection(Qt::RightToLeft);
+    m_sellerNameArabic->setPlaceholderText(tr("Printed under the seller name; optional"));
     m_vatNumber = new QLineEdit(seller);
     m_vatNumber->setObjectName(QStringLiteral("Edit4"));
     m_vatNumber->setMaxLength(20);
@@ -91,9 +95,11 @@ TaxesPage::TaxesPage(DataModule& dm, Prompter& prompter, QWidget* parent)
     auto* sellerLayout = new QGridLayout(seller);
     sellerLayout->addWidget(new QLabel(tr("Seller name"), seller), 0, 0);
     sellerLayout->addWidget(m_sellerName, 0, 1, 1, 2);
-    sellerLayout->addWidget(new QLabel(tr("VAT registration number"), seller), 1, 0);
-    sellerLayout->addWidget(m_vatNumber, 1, 1);
-    sellerLayout->addWidget(sellerUpdate, 1, 2, Qt::AlignLeft);
+    sellerLayout->addWidget(new QLabel(tr("Seller name in Arabic"), seller), 1, 0);
+    sellerLayout->addWidget(m_sellerNameArabic, 1, 1, 1, 2);
+    sellerLayout->addWidget(new QLabel(tr("VAT registration number"), seller), 2, 0);
+    sellerLayout->addWidget(m_vatNumber, 2, 1);
+    sellerLayout->addWidget(sellerUpdate, 2, 2, Qt::AlignLeft);
     sellerLayout->setColumnStretch(1, 1);
 
     auto* layout = new QVBoxLayout(this);
@@ -146,6 +152,7 @@ void TaxesPage::reload() {
         const SettingsService::Seller seller = SettingsService(m_dm).seller();
         m_sellerName->setText(seller.name);
         m_vatNumber->setText(seller.vatNumber);
+        m_sellerNameArabic->setText(seller.arabicName);
         if (v.programWillProcessTax != QLatin1String("no")) {
             m_inProgram->setChecked(true);
             openTaxTable();
@@ -245,9 +252,10 @@ void TaxesPage::updateNumberFormat() {
 void TaxesPage::updateSeller() {
     const QString name = m_sellerName->text();
     const QString vat = m_vatNumber->text();
+    const QString arabicName = m_sellerNameArabic->text();
     QString refusal;
     QLineEdit* culprit = m_vatNumber;
-    switch (SettingsService::checkSeller(name, vat)) {
+    switch (SettingsService::checkSeller(name, vat, arabicName)) {
     case SettingsService::SellerCheck::Ok:
         break;
     case SettingsService::SellerCheck::VatNotFifteenDigits:
@@ -270,6 +278,10 @@ void TaxesPage::updateSeller() {
                "(an Arabic letter takes 2)");
         culprit = m_sellerName;
         break;
+    case SettingsService::SellerCheck::ArabicNameTooLong:
+        refusal = tr("The seller name in Arabic is too long: at most 150 characters");
+        culprit = m_sellerNameArabic;
+        break;
     }
     if (!refusal.isEmpty()) {
         m_prompter.error(refusal, this);
@@ -277,8 +289,9 @@ void TaxesPage::updateSeller() {
         return;
     }
     try {
-        SettingsService(m_dm).updateSeller(name, vat);
+        SettingsService(m_dm).updateSeller(name, vat, arabicName);
         m_sellerName->setText(name.trimmed());
+        m_sellerNameArabic->setText(arabicName.trimmed());
         m_vatNumber->setText(vat.trimmed());
         m_prompter.information(tr("successfully updated"), this);
     } catch (const Error& e) {

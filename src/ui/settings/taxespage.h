@@ -50,6 +50,7 @@ private:
     QLineEdit* m_digits;
     QLineEdit* m_sellerName;
     QLineEdit* m_vatNumber;
+    QLineEdit* m_sellerNameArabic;
 };
 
 } // namespace quillerby
