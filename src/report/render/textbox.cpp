@@ -1,6 +1,7 @@
 #include "report/render/textbox.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -101,9 +102,32 @@ QSizeF measureText(const QString& text, const TextStyle& style, double widthMm) 
     return {natural / kUnitsPerMm + 2 * kTextPaddingMm, height / kUnitsPerMm};
 }
 
+static double fittedFontSizeUncached(const QString& text, const TextStyle& style, const QSizeF& boxMm);
+
 double fittedFontSize(const QString& text, const TextStyle& style, const QSizeF& boxMm) {
     if (text.isEmpty() || boxMm.width() <= 0 || style.fontSize <= kMinFittedFontSize)
         return style.fontSize;
+    // Invoices repeat the same texts in the same boxes (amounts, SKUs, captions): each is measured once
+    // per thread while the cache lasts.
+    thread_local QHash<QString, double> fitted;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|")
+                            .arg(style.fontFamily)
+                            .arg(style.fontSize)
+                            .arg(int(style.bold) | int(style.italic) << 1 | int(style.wordWrap) << 2 |
+                                 int(style.rightToLeft) << 3)
+                            .arg(boxMm.width())
+                            .arg(boxMm.height()) +
+                        text;
+    if (const auto it = fitted.constFind(key); it != fitted.constEnd())
+        return it.value();
+    if (fitted.size() > 4096)
+        fitted.clear();
+    const double size = fittedFontSizeUncached(text, style, boxMm);
+    fitted.insert(key, size);
+    return size;
+}
+
+static double fittedFontSizeUncached(const QString& text, const TextStyle& style, const QSizeF& boxMm) {
     const QString lines = withLineSeparators(text);
     const double width = std::max(0.1, boxMm.width() - 2 * kTextPaddingMm) * kUnitsPerMm;
     const double height = boxMm.height() > 0 ? boxMm.height() * kUnitsPerMm : 1e12;

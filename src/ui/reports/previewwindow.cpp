@@ -369,29 +369,46 @@ void PreviewWindow::setDocument(report::PreparedDocument doc) {
 }
 
 void PreviewWindow::fillOutline() {
-    m_outlineFilled = pageCount();
-    m_outline->clear();
-    QList<QTreeWidgetItem*> parents; // the last entry of each level
-    const auto add = [&](const QString& text, int page, double top, int level) {
-        level = std::clamp(level, 0, int(parents.size()));
-        auto* item = level == 0 ? new QTreeWidgetItem(m_outline) : new QTreeWidgetItem(parents[level - 1]);
+    // Entries are added as their pages arrive (a document of 500 invoices is fed a slice at a time), and
+    // the list starts afresh only for another document.
+    const int pages = pageCount();
+    const bool byPage = m_doc.outline.isEmpty();
+    if (m_outlineFilled < 0 || pages < m_outlineFilled || byPage != m_outlineByPage ||
+        m_outlineShown > (byPage ? pages : m_doc.outline.size())) {
+        m_outline->clear();
+        m_outlineParents.clear();
+        m_outlineShown = 0;
+        m_outlineByPage = byPage;
+        m_outline->setRootIsDecorated(false);
+    }
+    m_outlineFilled = pages;
+    const auto add = [this](const QString& text, int page, double top, int level) {
+        level = std::clamp(level, 0, int(m_outlineParents.size()));
+        QTreeWidgetItem* item = nullptr;
+        if (level == 0) {
+            item = new QTreeWidgetItem(m_outline);
+        } else {
+            item = new QTreeWidgetItem(m_outlineParents[level - 1]);
+            m_outlineParents[level - 1]->setExpanded(true);
+            m_outline->setRootIsDecorated(true);
+        }
         item->setText(0, text);
         item->setData(0, Qt::UserRole, page);
         item->setData(0, Qt::UserRole + 1, top);
-        parents.resize(level);
-        parents << item;
+        m_outlineParents.resize(level);
+        m_outlineParents << item;
     };
+    if (byPage) {
+        for (; m_outlineShown < pages; ++m_outlineShown)
+            add(tr("Page %1").arg(m_outlineShown + 1), m_outlineShown, 0, 0);
+        return;
+    }
     // While a document is still being laid out its outline may run ahead of the pages shown.
-    for (const report::OutlineEntry& e : m_doc.outline)
-        if (e.page < pageCount())
-            add(e.text.isEmpty() ? tr("(empty)") : e.text, e.page, e.top, e.level);
-    if (m_doc.outline.isEmpty())
-        for (int p = 0; p < pageCount(); ++p)
-            add(tr("Page %1").arg(p + 1), p, 0, 0);
-    m_outline->setRootIsDecorated(!parents.isEmpty() && m_outline->topLevelItemCount() > 0 &&
-                                  std::any_of(m_doc.outline.begin(), m_doc.outline.end(),
-                                              [](const report::OutlineEntry& e) { return e.level > 0; }));
-    m_outline->expandAll();
+    for (; m_outlineShown < m_doc.outline.size() && m_doc.outline[m_outlineShown].page < pages;
+         ++m_outlineShown) {
+        const report::OutlineEntry& e = m_doc.outline[m_outlineShown];
+        add(e.text.isEmpty() ? tr("(empty)") : e.text, e.page, e.top, e.level);
+    }
 }
 
 void PreviewWindow::outlineChosen() {
@@ -662,7 +679,9 @@ void PreviewWindow::render() {
 
 void PreviewWindow::updateControls() {
     const int count = pageCount();
-    if (m_outlineFilled != count)
+    // The outline is listed once the layout is done: adding to it while pages arrive a slice at a time
+    // slowed the layout of many invoices down.
+    if (!m_layingOut && m_outlineFilled != count)
         fillOutline();
     if (auto* editButton = findChild<QToolButton*>(QStringLiteral("EditTextButton")))
         editButton->setEnabled(!m_layingOut && m_hit.first >= 0);

@@ -20,6 +20,7 @@ class QSpinBox;
 class QThread;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace quillerby {
 
@@ -181,6 +182,9 @@ private:
     QList<QWidget*> m_outputs; // disabled while pages are still being laid out
     QTreeWidget* m_outline = nullptr;
     int m_outlineFilled = -1; // pages the outline was filled for (-1: not filled)
+    int m_outlineShown = 0;   // entries (or pages) listed so far
+    bool m_outlineByPage = false;
+    QList<QTreeWidgetItem*> m_outlineParents; // the last entry of each level
 };
 
 } // namespace quillerby
