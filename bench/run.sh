@@ -3,7 +3,7 @@
 # of `make test`.
 #   bash bench/run.sh [BUILD_DIR]        (RUNS=3 by default; DELAYED=0 skips the 200 ms runs)
 #   SECTIONS=invoices bash bench/run.sh  (any of sync,retrieval,invoices,dashboard,customers,connections;
-#                                        all by default)
+#                                        all by default; realshop only when named)
 # Every figure is a whole process: wall time, CPU time (user + system) and peak resident memory.
 set -euo pipefail
 BUILD_DIR=${1:-build}
@@ -184,6 +184,29 @@ if section connections; then
   parallel _fast 0
 fi
 
+# The same against a real WooCommerce shop (../shared/realshop, seeded with bench/seed-realshop.py): needs
+# REAL_SHOP_URL, REAL_SHOP_CK, REAL_SHOP_CS and REAL_SHOP_CERT, and is not among the default sections.
+real_home() {
+  HOME_DIR="$work/home-$RANDOM$RANDOM"
+  "$BIN/quillerby-cli" --home "$HOME_DIR" --documents "$work" setup --engine sqlite > /dev/null
+  sed -i "/^\[Connection\]/a TrustedCertificates=$REAL_SHOP_CERT" "$HOME_DIR/config.ini"
+  "$BIN/quillerby-cli" --home "$HOME_DIR" store-test --url "$REAL_SHOP_URL" --key "$REAL_SHOP_CK" \
+    --secret "$REAL_SHOP_CS" > /dev/null
+}
+if section realshop; then
+  export QUILLERBY_BENCH_CA=$REAL_SHOP_CERT
+  load_average
+  "$BIN/quillerby-bench-download" "$REAL_SHOP_URL" "$REAL_SHOP_CK" "$REAL_SHOP_CS" orders 60 # warms the shop
+  for _ in $(seq 1 "$PARALLEL_RUNS"); do
+    measure raw_real "$BIN/quillerby-bench-download" "$REAL_SHOP_URL" "$REAL_SHOP_CK" "$REAL_SHOP_CS" orders 60
+    real_home; with_connections 1
+    measure one_real "$BIN/quillerby-cli" --home "$HOME_DIR" sync-orders --yes
+    real_home; with_connections 4
+    measure four_real "$BIN/quillerby-cli" --home "$HOME_DIR" sync-orders --yes
+  done
+  load_average
+fi
+
 # Invoices: INVOICES orders of the last retrieval (3 items each) in a fresh embedded database, rendered
 # with the shipped "A4 Design.fr3" (the built-in receipt without it) into one PDF as a whole process; and
 # the preview of the same run, timed from the moment it is asked for to page 1 painted.
@@ -240,6 +263,13 @@ if section connections; then
   report one_fast "first full order sync, Connections=1, no delay"
   report four_fast "first full order sync, Connections=4, no delay"
   printf 'ratio Connections=4 / raw download, no delay: %.2f (budget 2)\n' "$(echo "$W_four_fast / $W_raw_fast" | bc -l)"
+fi
+if section realshop; then
+  echo "Real WooCommerce shop at $REAL_SHOP_URL; medians of $PARALLEL_RUNS runs"
+  report raw_real "raw download, one page after the other"
+  report one_real "first full order sync, Connections=1"
+  report four_real "first full order sync, Connections=4"
+  printf 'ratio Connections=4 / raw download: %.3f (budget 0.5)\n' "$(echo "$W_four_real / $W_raw_real" | bc -l)"
 fi
 if section dashboard; then
   dashboard

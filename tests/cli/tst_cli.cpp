@@ -35,14 +35,15 @@ class TestCli : public QObject {
         QString out;
         QString err;
     };
-    Run cli(const QStringList& args, const QByteArray& input = QByteArray(), const QString& workDir = QString()) {
+    Run cli(const QStringList& args, const QByteArray& input = QByteArray(), const QString& workDir = QString(),
+            int timeoutMs = 60000) {
         QProcess p;
         if (!workDir.isEmpty())
             p.setWorkingDirectory(workDir);
         p.start(QStringLiteral(QUILLERBY_CLI), args);
         p.write(input);
         p.closeWriteChannel();
-        if (!p.waitForFinished(60000))
+        if (!p.waitForFinished(timeoutMs))
             return {-1, {}, QStringLiteral("timed out")};
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
@@ -231,7 +232,8 @@ private slots:
         quillerby::demo::DemoShopOptions options;
         options.key = QStringLiteral("ck_cli");
         options.secret = QStringLiteral("cs_cli");
-        options.orders = 6000; // 100 pages
+        // 100 pages; the T-SQL server writes far slower, so there 25 pages already outlast its first commit.
+        options.orders = TestEngine::isServer() ? 1500 : 6000;
         options.seed = 5;
         quillerby::demo::DemoShopThread shop(options);
         QVERIFY(shop.start());
@@ -279,7 +281,7 @@ private slots:
         QVERIFY2(afterKill > 0 && afterKill < finished, qPrintable(QString::number(afterKill)));
 
         shop.shop()->setDelay(0);
-        const Run r = cli(home + QStringList{"sync-orders", "--yes"});
+        const Run r = cli(home + QStringList{"sync-orders", "--yes"}, {}, {}, 600000);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(cli(home + QStringList{"query", "select count(*) as n, count(distinct Order_id) as d from Orders000"})
                      .out,
