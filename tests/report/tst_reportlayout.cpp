@@ -652,6 +652,7 @@ void TestReportLayout::shippedDesignsFitRealisticTexts() {
         }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
 
 // A band with printWhen prints only where its value is neither blank nor zero, and takes no room where it
 // does not; an object with printWhen is left out in the same way, its neighbours staying where they are.
