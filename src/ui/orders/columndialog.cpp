@@ -4,6 +4,8 @@
 #include "orders/workingorders.h"
 #include "widgets/prompter.h"
 
+#include <QCoreApplication>
+
 namespace quillerby {
 
 ColumnDialog::ColumnDialog(DataModule& dm, Prompter& prompter, std::function<void(int, bool)> columnToggled,
@@ -23,7 +25,7 @@ ColumnDialog::ColumnDialog(DataModule& dm, Prompter& prompter, std::function<voi
         m_prompter.error(e.message(), this);
     }
     for (int i = 0; i < kOrderColumnCount; ++i) {
-        auto* box = new QCheckBox(tr(kOrderColumns[i].caption), this);
+        auto* box = new QCheckBox(QCoreApplication::translate("ProcessedOrdersWindow", kOrderColumns[i].caption), this);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
         box->setProperty("tag", i);
         box->setGeometry(10, 30 + 25 * i, 177, 21);

@@ -296,7 +296,7 @@ QWidget* ProcessedOrdersWindow::buildBottom() {
         chart->legend()->setAlignment(Qt::AlignRight);
         chart->legend()->setFont(QFont(font().family(), 8));
         // The first chart has a title; the others name their legend.
-        chart->setTitle(tr(kChartTitles[i]));
+        chart->setTitle(QCoreApplication::translate("ProcessedOrdersWindow", kChartTitles[i]));
         auto* view = new QChartView(chart, bottom);
         view->setObjectName(QStringLiteral("Chart%1").arg(i + 1));
         view->setRenderHint(QPainter::Antialiasing);

@@ -11,6 +11,8 @@
 #include "widgets/prompter.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSemaphore>
@@ -93,7 +95,7 @@ private:
 };
 
 SettingsWindow::SettingsWindow(DataModule& dm, Prompter& prompter, bool wizard, QWidget* parent)
-    : QDialog(parent), m_dm(dm), m_prompter(prompter), m_link(std::make_shared<Link>()) {
+    : QDialog(parent), m_dm(dm), m_prompter(prompter), m_wizard(wizard), m_link(std::make_shared<Link>()) {
     m_link->window = this;
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(tr("Setting"));
@@ -120,6 +122,16 @@ SettingsWindow::SettingsWindow(DataModule& dm, Prompter& prompter, bool wizard, 
         b->setEnabled(!wizard);
     }
     sideColumn->addStretch();
+    // The language, named in its own script, on every page and in the wizard.
+    auto* languageLabel = new QLabel(tr("Language"), this);
+    m_languageBox = new QComboBox(this);
+    m_languageBox->setObjectName(QStringLiteral("LanguageBox"));
+    m_languageBox->addItem(QStringLiteral("English"), languageCode(Language::English));
+    m_languageBox->addItem(QStringLiteral("العربية"), languageCode(Language::Arabic));
+    m_languageBox->setCurrentIndex(dm.storedParamsOrDefaults().language == Language::Arabic ? 1 : 0);
+    languageLabel->setBuddy(m_languageBox);
+    sideColumn->addWidget(languageLabel);
+    sideColumn->addWidget(m_languageBox);
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
@@ -172,6 +184,9 @@ SettingsWindow::SettingsWindow(DataModule& dm, Prompter& prompter, bool wizard, 
     connect(dbButton, &QPushButton::clicked, this, [this] { showPage(0); });
     connect(taxButton, &QPushButton::clicked, this, [this] { showPage(1); });
     connect(storeButton, &QPushButton::clicked, this, [this] { showPage(2); });
+    connect(m_languageBox, &QComboBox::activated, this, [this](int index) {
+        chooseLanguage(languageFromCode(m_languageBox->itemData(index).toString()).value_or(Language::English));
+    });
     connect(nextButton, &QPushButton::clicked, this, &SettingsWindow::next);
     connect(finishButton, &QPushButton::clicked, this, &SettingsWindow::finish);
     connect(help, &QPushButton::clicked, this,
@@ -226,11 +241,37 @@ void SettingsWindow::showPage(int index) {
 
 int SettingsWindow::currentPage() const { return m_pages->currentIndex(); }
 
+void SettingsWindow::chooseLanguage(Language language) {
+    const int index = language == Language::Arabic ? 1 : 0;
+    if (m_languageBox->currentIndex() != index)
+        m_languageBox->setCurrentIndex(index);
+    m_pendingLanguage = language;
+    if (m_dm.configExists())
+        writePendingLanguage();
+}
+
+void SettingsWindow::writePendingLanguage() {
+    if (!m_pendingLanguage || !m_dm.configExists())
+        return;
+    const Language language = *m_pendingLanguage;
+    m_pendingLanguage.reset();
+    try {
+        saveLanguage(m_dm.paths().appDataFolder, language);
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+        return;
+    }
+    // The first run's main window is created after the wizard, already in the new language.
+    if (!m_wizard)
+        m_prompter.information(tr("The new language takes effect when you start the program again."), this);
+}
+
 void SettingsWindow::next() {
     m_wizardRun = true;
     m_panel->testConnection();
     if (m_panel->databaseCorrectSetting())
         m_panel->save();
+    writePendingLanguage();
     if (m_panel->databaseSaveSetting())
         showPage(2);
 }
@@ -292,6 +333,7 @@ int SettingsWindow::terminatedThreadsCount() const {
 void SettingsWindow::reject() { close(); }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {
+    writePendingLanguage();
     if (!m_dm.configExists()) {
         if (m_prompter.confirm(tr("Settings are not saved, the program\rWill be close if you click Yes"),
                                PromptButtons::YesNo, this) == PromptAnswer::Yes) {
