@@ -1084,7 +1084,7 @@ customer account will be </source>
     </message>
     <message>
         <source>ID</source>
-        <translation>رقم العميل</translation>
+        <translation>الرقم</translation>
     </message>
     <message>
         <source>Customer Name</source>
@@ -1112,7 +1112,7 @@ customer account will be </source>
     </message>
     <message>
         <source>Orders Total</source>
-        <translation>إجمالي الطلبات</translation>
+        <translation>الإجمالي</translation>
     </message>
     <message>
         <source>Device</source>
@@ -1168,15 +1168,15 @@ customer account will be </source>
     </message>
     <message>
         <source>Total Lines</source>
-        <translation>إجمالي البنود</translation>
+        <translation>البنود</translation>
     </message>
     <message>
         <source>Total customers</source>
-        <translation>إجمالي العملاء</translation>
+        <translation>العملاء</translation>
     </message>
     <message>
         <source>Total Item QTY</source>
-        <translation>إجمالي كمية المنتجات</translation>
+        <translation>كمية المنتجات</translation>
     </message>
     <message>
         <source>Month</source>
@@ -1201,6 +1201,54 @@ customer account will be </source>
     <message>
         <source>Date</source>
         <translation>التاريخ</translation>
+    </message>
+    <message>
+        <source>January</source>
+        <translation>يناير</translation>
+    </message>
+    <message>
+        <source>February</source>
+        <translation>فبراير</translation>
+    </message>
+    <message>
+        <source>March</source>
+        <translation>مارس</translation>
+    </message>
+    <message>
+        <source>April</source>
+        <translation>أبريل</translation>
+    </message>
+    <message>
+        <source>May</source>
+        <translation>مايو</translation>
+    </message>
+    <message>
+        <source>June</source>
+        <translation>يونيو</translation>
+    </message>
+    <message>
+        <source>July</source>
+        <translation>يوليو</translation>
+    </message>
+    <message>
+        <source>August</source>
+        <translation>أغسطس</translation>
+    </message>
+    <message>
+        <source>September</source>
+        <translation>سبتمبر</translation>
+    </message>
+    <message>
+        <source>October</source>
+        <translation>أكتوبر</translation>
+    </message>
+    <message>
+        <source>November</source>
+        <translation>نوفمبر</translation>
+    </message>
+    <message>
+        <source>December</source>
+        <translation>ديسمبر</translation>
     </message>
 </context>
 <context>
@@ -1839,23 +1887,23 @@ Your store has been successfully connected.</source>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation>&amp;ملف</translation>
+        <translation>ملف</translation>
     </message>
     <message>
         <source>&amp;Edit</source>
-        <translation>&amp;تحرير</translation>
+        <translation>تحرير</translation>
     </message>
     <message>
         <source>&amp;Insert</source>
-        <translation>إ&amp;دراج</translation>
+        <translation>إدراج</translation>
     </message>
     <message>
         <source>&amp;Arrange</source>
-        <translation>&amp;ترتيب</translation>
+        <translation>ترتيب</translation>
     </message>
     <message>
         <source>&amp;View</source>
-        <translation>&amp;عرض</translation>
+        <translation>عرض</translation>
     </message>
     <message>
         <source>Grid Size</source>
@@ -1899,7 +1947,7 @@ Your store has been successfully connected.</source>
     </message>
     <message>
         <source>%1   %2 × %3 mm at %4, %5</source>
-        <translation>%1   %2 × %3 مم عند %4، %5</translation>
+        <translation>‏%1   %2 × %3 مم عند %4، %5</translation>
     </message>
     <message>
         <source>%1 objects selected</source>
@@ -2452,7 +2500,7 @@ Your store has been successfully connected.</source>
     </message>
     <message>
         <source>SKU</source>
-        <translation>رمز المنتج</translation>
+        <translation>الرمز</translation>
     </message>
     <message>
         <source>Name</source>
@@ -2468,7 +2516,7 @@ Your store has been successfully connected.</source>
     </message>
     <message>
         <source>Catalog Visibility</source>
-        <translation>الظهور في المتجر</translation>
+        <translation>الظهور</translation>
     </message>
     <message>
         <source>Categories</source>
@@ -2777,7 +2825,7 @@ Your store has been successfully connected.</source>
     </message>
     <message>
         <source>DataBase Setting</source>
-        <translation>إعدادات قاعدة البيانات</translation>
+        <translation>قاعدة البيانات</translation>
     </message>
     <message>
         <source>Taxes &amp;&amp; Numbers</source>
@@ -2962,6 +3010,10 @@ Your store has been successfully connected.</source>
         <source>Excel workbook (*.xlsx);;CSV file (*.csv)</source>
         <translation>مصنف Excel ‏(*.xlsx);;ملف CSV ‏(*.csv)</translation>
     </message>
+    <message>
+        <source>Since %1 Days</source>
+        <translation>منذ %1 يوم</translation>
+    </message>
 </context>
 <context>
     <name>quillerby::StorePage</name>
@@ -3004,6 +3056,33 @@ Your store has been successfully connected.</source>
     <message>
         <source>Please fill in all fields before proceeding</source>
         <translation>يرجى تعبئة جميع الحقول قبل المتابعة</translation>
+    </message>
+</context>
+<context>
+    <name>quillerby::TaxTableModel</name>
+    <message>
+        <source>ID</source>
+        <translation>المعرّف</translation>
+    </message>
+    <message>
+        <source>TaxeName</source>
+        <translation>اسم الضريبة</translation>
+    </message>
+    <message>
+        <source>Rate</source>
+        <translation>النسبة</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>الأولوية</translation>
+    </message>
+    <message>
+        <source>compound</source>
+        <translation>مركّبة</translation>
+    </message>
+    <message>
+        <source>shipping</source>
+        <translation>على الشحن</translation>
     </message>
 </context>
 <context>
@@ -3062,7 +3141,7 @@ Your store has been successfully connected.</source>
     </message>
     <message>
         <source>VAT registration number</source>
-        <translation>الرقم الضريبي (رقم تسجيل ضريبة القيمة المضافة)</translation>
+        <translation>الرقم الضريبي</translation>
     </message>
     <message>
         <source>Are you sure you want to delete?</source>

@@ -71,8 +71,8 @@ QString key(const Message& m) {
     return m.context + QLatin1String(" | ") + m.source;
 }
 
-// The parts a translation must carry over unchanged: placeholders, report expressions, line breaks, the
-// spaces at either end (texts are joined with others) and a menu's access key.
+// The parts a translation must carry over unchanged: placeholders, report expressions, line breaks and the
+// spaces at either end (texts are joined with others).
 QStringList partsOf(const QString& text) {
     QStringList parts;
     static const QRegularExpression placeholder(QStringLiteral("%(\\d+|n)"));
@@ -93,9 +93,13 @@ QStringList partsOf(const QString& text) {
     const qsizetype lead = text.size() - QString(text).remove(QRegularExpression(QStringLiteral("^ +"))).size();
     const qsizetype trail = text.size() - QString(text).remove(QRegularExpression(QStringLiteral(" +$"))).size();
     parts << QStringLiteral("leading spaces %1").arg(lead > 0) << QStringLiteral("trailing spaces %1").arg(trail > 0);
-    static const QRegularExpression accelerator(QStringLiteral("(?<!&)&(?!&)"));
-    parts << QStringLiteral("access keys %1").arg(text.count(accelerator));
     return parts;
+}
+
+// Menu access keys ("&File"); "&&" is a literal ampersand.
+qsizetype accessKeys(const QString& text) {
+    static const QRegularExpression accelerator(QStringLiteral("(?<!&)&(?!&)"));
+    return text.count(accelerator);
 }
 
 bool hasArabicLetter(const QString& text) {
@@ -299,7 +303,7 @@ private slots:
     }
 
     // Each translation is Arabic and keeps what the program fills in or joins: placeholders, report
-    // expressions, line breaks, outer spaces, access keys.
+    // expressions, line breaks, outer spaces; at most the source's access keys.
     void translationsKeepTheirParts() {
         QString error;
         const QList<Message> catalogue = readCatalogue(QStringLiteral(QUILLERBY_SOURCE_DIR "/resources/translations/quillerby_ar.ts"), &error);
@@ -313,6 +317,10 @@ private slots:
                               QStringLiteral(" / ") + partsOf(m.translation).join(QLatin1Char(' '));
             if (!hasArabicLetter(m.translation) && !mayStayAsItIs(m.source))
                 faults << key(m) + QStringLiteral(": not Arabic");
+            // An access key may be left out (an underline splits the joined Arabic letters), never added or
+            // doubled.
+            if (accessKeys(m.translation) != 0 && accessKeys(m.translation) != accessKeys(m.source))
+                faults << key(m) + QStringLiteral(": access keys");
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

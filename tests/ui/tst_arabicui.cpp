@@ -297,13 +297,18 @@ private slots:
                      qPrintable(QStringLiteral("%1: %2 %3").arg(i).arg(arabic[i].rect.right()).arg(english[i].rect.left())));
         }
         QVERIFY(arabic[0].rect.left() > arabic[1].rect.left());
-        // The SKU cell stays left to right; the product name is set right to left.
+        // Cells showing a value stay left to right ("SKU-1", "312 Baker Street" keep their order); the title is
+        // set right to left.
+        int cells = 0;
         for (const report::PreparedItem& item : doc.pages.value(0).items) {
-            if (item.name == QLatin1String("sku"))
+            if (item.name == QLatin1String("sku") || item.name == QLatin1String("Item")) {
                 QVERIFY(!item.style.rightToLeft);
-            if (item.name == QLatin1String("Item"))
+                ++cells;
+            }
+            if (item.name == QLatin1String("Title"))
                 QVERIFY(item.style.rightToLeft);
         }
+        QCOMPARE(cells, 2);
     }
 
     // Cells of item views keep numbers, phone numbers and addresses left to right inside the mirrored view.

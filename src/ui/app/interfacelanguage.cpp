@@ -6,6 +6,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionViewItem>
+#include <QWidget>
 
 namespace quillerby {
 
@@ -72,6 +73,17 @@ bool applyLanguage(Translation& translation, Language language) {
         qApp->setProperty(installedMark, true);
     }
     return installed;
+}
+
+void growToFitLayout(QWidget* window) {
+    const QSize needed = window->minimumSizeHint();
+    if (needed.width() > window->width() || needed.height() > window->height()) {
+        const QSize grown = window->size().expandedTo(needed);
+        if (window->minimumSize() == window->maximumSize())
+            window->setFixedSize(grown);
+        else
+            window->resize(grown);
+    }
 }
 
 QString keepLeftToRight(const QString& text) {

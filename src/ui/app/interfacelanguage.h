@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace quillerby {
 
 class DataModule;
@@ -33,5 +35,9 @@ bool applyLanguage(Translation& translation, Language language);
 // a phone number) in left-to-right marks, so that a right-to-left paragraph does not move its leading or
 // trailing signs ("+966 …", "-12.50", "https://shop/") to the other end. Other texts are returned as they are.
 QString keepLeftToRight(const QString& text);
+
+// For a window of fixed design size: grows it to what its layout needs when longer captions (another
+// language) do not fit; never shrinks it. Call once its widgets are in place.
+void growToFitLayout(QWidget* window);
 
 } // namespace quillerby

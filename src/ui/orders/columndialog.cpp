@@ -1,5 +1,6 @@
 #include "orders/columndialog.h"
 
+#include "app/interfacelanguage.h"
 #include "common/error.h"
 #include "orders/workingorders.h"
 #include "widgets/prompter.h"
@@ -35,6 +36,7 @@ ColumnDialog::ColumnDialog(DataModule& dm, Prompter& prompter, std::function<voi
     // Attached after the initial states, so building the dialog changes nothing.
     for (int i = 0; i < kOrderColumnCount; ++i)
         connect(m_boxes[i], &QCheckBox::toggled, this, [this, i](bool on) { toggled(i, on); });
+    growToFitLayout(this);
 }
 
 void ColumnDialog::toggled(int column, bool shown) {

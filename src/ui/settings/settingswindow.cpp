@@ -1,5 +1,6 @@
 #include "settings/settingswindow.h"
 
+#include "app/interfacelanguage.h"
 #include "common/error.h"
 #include "config/datamodule.h"
 #include "db/serverdiscovery.h"
@@ -196,6 +197,7 @@ SettingsWindow::SettingsWindow(DataModule& dm, Prompter& prompter, bool wizard, 
 
     m_panel->fillLocalServers(localSqlServerInstances());
     showPage(0);
+    growToFitLayout(this);
 }
 
 SettingsWindow::~SettingsWindow() {
