@@ -76,6 +76,11 @@ bool applyLanguage(Translation& translation, Language language) {
 }
 
 void growToFitLayout(QWidget* window) {
+    // The theme's style sheet sets the buttons' minimum widths when the widgets are polished: before that the
+    // layout would underestimate.
+    window->ensurePolished();
+    for (QWidget* child : window->findChildren<QWidget*>())
+        child->ensurePolished();
     const QSize needed = window->minimumSizeHint();
     if (needed.width() > window->width() || needed.height() > window->height()) {
         const QSize grown = window->size().expandedTo(needed);

@@ -117,8 +117,16 @@ SettingsWindow::SettingsWindow(DataModule& dm, Prompter& prompter, bool wizard, 
     QPushButton* dbButton = side("Button1", tr("DataBase Setting"), ":/icons/settings.svg");
     QPushButton* taxButton = side("Button2", tr("Taxes && Numbers"), ":/icons/analytics.svg");
     QPushButton* storeButton = side("Button11", tr("Store Setting"), ":/icons/products.svg");
+    // The column is as wide as its widest caption with its icon (the theme's own minimum is narrower), so a
+    // longer caption widens the window instead of being cut.
+    int sideWidth = 150;
+    for (QPushButton* b : std::as_const(m_sideButtons)) {
+        b->ensurePolished();
+        sideWidth = qMax(sideWidth, b->sizeHint().width());
+    }
     auto* sideColumn = new QVBoxLayout;
-    for (QPushButton* b : m_sideButtons) {
+    for (QPushButton* b : std::as_const(m_sideButtons)) {
+        b->setMinimumWidth(sideWidth);
         sideColumn->addWidget(b);
         b->setEnabled(!wizard);
     }
