@@ -4,10 +4,6 @@
 <context>
     <name>AccountingPosting</name>
     <message>
-        <source>Order %1: &quot;%2&quot; is not an amount (%3).</source>
-        <translation>الطلب %1: القيمة &quot;%2&quot; ليست مبلغًا (%3).</translation>
-    </message>
-    <message>
         <source>The following products do not have an SKU in<byte value="xd"/>The online store:<byte value="xd"/></source>
         <translation>المنتجات التالية ليس لها رمز منتج (SKU) في<byte value="xd"/>المتجر الإلكتروني:<byte value="xd"/></translation>
     </message>
@@ -34,10 +30,6 @@
     <message>
         <source>The accounting database has no bill type with Type 1 and SortNum 2.</source>
         <translation>لا يوجد في قاعدة البيانات المحاسبية نوع فاتورة بالنوع 1 والترتيب 2 (Type 1, SortNum 2).</translation>
-    </message>
-    <message>
-        <source>Order %1 is not among the orders of the last retrieval.</source>
-        <translation>الطلب %1 ليس من الطلبات التي جُلبت في آخر مرة.</translation>
     </message>
     <message>
         <source>Order %1: %2</source>
@@ -70,6 +62,14 @@
     <message>
         <source>Cannot create %1: %2</source>
         <translation>تعذّر إنشاء %1: %2</translation>
+    </message>
+    <message>
+        <source>The accounting system&apos;s bills have no discount column, so the discount and fees of these orders are not on their bills: %1</source>
+        <translation>فواتير النظام المحاسبي لا تحتوي على عمود للخصم، لذا لم يُدرج الخصم والرسوم لهذه الطلبات في فواتيرها: %1</translation>
+    </message>
+    <message>
+        <source>It is not among the orders of the last retrieval.</source>
+        <translation>ليس من الطلبات التي جُلبت في آخر مرة.</translation>
     </message>
 </context>
 <context>
@@ -2174,61 +2174,9 @@ Your store has been successfully connected.</source>
         <source>Monthly Sales</source>
         <translation>المبيعات الشهرية</translation>
     </message>
-    <message>
-        <source>Jan</source>
-        <translation>يناير</translation>
-    </message>
-    <message>
-        <source>Feb</source>
-        <translation>فبراير</translation>
-    </message>
-    <message>
-        <source>Mar</source>
-        <translation>مارس</translation>
-    </message>
-    <message>
-        <source>Apr</source>
-        <translation>أبريل</translation>
-    </message>
-    <message>
-        <source>May</source>
-        <translation>مايو</translation>
-    </message>
-    <message>
-        <source>Jun</source>
-        <translation>يونيو</translation>
-    </message>
-    <message>
-        <source>Jul</source>
-        <translation>يوليو</translation>
-    </message>
-    <message>
-        <source>Aug</source>
-        <translation>أغسطس</translation>
-    </message>
-    <message>
-        <source>Sep</source>
-        <translation>سبتمبر</translation>
-    </message>
-    <message>
-        <source>Oct</source>
-        <translation>أكتوبر</translation>
-    </message>
-    <message>
-        <source>Nov</source>
-        <translation>نوفمبر</translation>
-    </message>
-    <message>
-        <source>Dec</source>
-        <translation>ديسمبر</translation>
-    </message>
 </context>
 <context>
     <name>quillerby::Pie3DWidget</name>
-    <message>
-        <source>Other</source>
-        <translation>أخرى</translation>
-    </message>
     <message>
         <source>(none)</source>
         <translation>(لا شيء)</translation>
@@ -2376,6 +2324,42 @@ Your store has been successfully connected.</source>
         <source>Open prepared report</source>
         <translation>فتح تقرير مُعدّ</translation>
     </message>
+    <message>
+        <source>Outline</source>
+        <translation>المخطط التفصيلي</translation>
+    </message>
+    <message>
+        <source>Edit text</source>
+        <translation>تعديل النص</translation>
+    </message>
+    <message>
+        <source>Change the chosen text on this page before printing (or double-click it)</source>
+        <translation>غيّر النص المختار في هذه الصفحة قبل الطباعة (أو انقر عليه نقرًا مزدوجًا)</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>نسخ</translation>
+    </message>
+    <message>
+        <source>Copy text</source>
+        <translation>نسخ النص</translation>
+    </message>
+    <message>
+        <source>Copy page as image</source>
+        <translation>نسخ الصفحة كصورة</translation>
+    </message>
+    <message>
+        <source>(empty)</source>
+        <translation>(فارغ)</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>الصفحة %1</translation>
+    </message>
+    <message>
+        <source>Text on the page:</source>
+        <translation>النص في الصفحة:</translation>
+    </message>
 </context>
 <context>
     <name>quillerby::ProcessedOrdersWindow</name>
@@ -2482,6 +2466,42 @@ Your store has been successfully connected.</source>
     <message>
         <source>Excel workbook (*.xlsx);;CSV (*.csv)</source>
         <translation>مصنف Excel ‏(*.xlsx);;CSV ‏(*.csv)</translation>
+    </message>
+    <message>
+        <source>Applying &quot;%1&quot;</source>
+        <translation>جارٍ تطبيق &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Moved to the trash on the shop</source>
+        <translation>نُقل إلى سلة المهملات في المتجر</translation>
+    </message>
+    <message>
+        <source>Status changed to &quot;%1&quot; on the shop</source>
+        <translation>تغيّرت الحالة في المتجر إلى &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Applying &quot;%1&quot;: order %2 of %3</source>
+        <translation>جارٍ تطبيق &quot;%1&quot;: الطلب %2 من %3</translation>
+    </message>
+    <message>
+        <source>Not changed on the shop: %1</source>
+        <translation>لم يتغيّر في المتجر: %1</translation>
+    </message>
+    <message>
+        <source>Updating the accounting system</source>
+        <translation>جارٍ تحديث النظام المحاسبي</translation>
+    </message>
+    <message>
+        <source>Printing the invoices</source>
+        <translation>جارٍ طباعة الفواتير</translation>
+    </message>
+    <message>
+        <source>Printing invoice %1 of %2</source>
+        <translation>جارٍ طباعة الفاتورة %1 من %2</translation>
+    </message>
+    <message>
+        <source>Quillerby is still working with the shop or the database. It closes as soon as that has finished.</source>
+        <translation>ما زال Quillerby يعمل مع المتجر أو قاعدة البيانات، وسيُغلق فور انتهاء ذلك.</translation>
     </message>
 </context>
 <context>
@@ -2800,6 +2820,18 @@ Your store has been successfully connected.</source>
     <message>
         <source>Properties</source>
         <translation>الخصائص</translation>
+    </message>
+    <message>
+        <source>Clip to the box</source>
+        <translation>القص عند حدود المربع</translation>
+    </message>
+    <message>
+        <source>Shrink to fit</source>
+        <translation>التصغير ليتسع</translation>
+    </message>
+    <message>
+        <source>End cut-off text with …</source>
+        <translation>إنهاء النص المقطوع بـ …</translation>
     </message>
 </context>
 <context>

@@ -204,7 +204,7 @@ void exportPdf(const PreparedDocument& doc, const QString& path, const QString& 
     // Searching and copying in a viewer give the letters that were written, not shaped glyph forms.
     if (!makeTextLayerPlain(temporary)) {
         QFile::remove(temporary);
-        throw Error(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(path)));
+        throw Error(ReportTexts::tr("Cannot write %1").arg(QDir::toNativeSeparators(path)));
     }
     QFile::remove(path);
     if (!QFileInfo::exists(temporary) || !QFile::rename(temporary, path)) {

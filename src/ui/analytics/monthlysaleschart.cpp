@@ -76,9 +76,6 @@ void MonthlySalesChart::setSales(const MonthlySales& sales) {
     // Right to left the months run from the right and the amounts stand on the right.
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     months->setReverse(rightToLeft);
-    // The Arabic month names are wider than a month's bars: slanted, they do not run into each other.
-    if (rightToLeft)
-        months->setLabelsAngle(-45);
     chart()->addAxis(months, Qt::AlignBottom);
     m_series->attachAxis(months);
     auto* values = new QValueAxis(chart());
