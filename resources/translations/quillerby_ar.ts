@@ -75,94 +75,6 @@
 <context>
     <name>Cli</name>
     <message>
-        <source>Usage: quillerby-cli [--home DIR] [--documents DIR] COMMAND [OPTIONS]
-
-Commands:
-  setup --engine sqlite [--database-file PATH] [--language en|ar]
-  setup --engine mssql --server NAME [--auth windows|server --user U --password P] [--local-db NAME]
-        [--integration --accounting-db NAME]
-        [--own-accounts --customer-account CODE --child-account CODE]
-      Writes config.ini, then creates or updates the database.
-  setup --language en|ar
-      Sets the language of the desktop program&apos;s windows in config.ini.
-  init-db
-      Creates or updates the database named in config.ini.
-  store-test --url URL --key KEY --secret SECRET
-      Tests the shop connection, stores it and registers it with the relay service.
-  sync-orders [--yes]
-      Fetches the orders created or changed since the last run into the order history.
-  sync-products
-      Copies the products changed since the last run.
-  retrieve
-      Fetches the orders waiting to be processed into the working tables; prints one tab-separated line
-      per order with the list&apos;s 24 cells, then the count and the total.
-  apply --action trash|on-hold|completed|cancelled --orders ID[,ID...]
-      Changes the status of orders of the last retrieval on the shop; prints each order&apos;s new status.
-  accounting-standin --create NAME [--materials-from-shop] [--leave-out N]
-      Creates a stand-in of the accounting system&apos;s database on the configured engine (SQL Server: a
-      database; embedded: a file beside the program&apos;s database), with one material per SKU of the
-      connected shop&apos;s products when asked (all but N of them with --leave-out).
-  post-accounting --orders ID[,ID...]
-      Posts orders of the last retrieval as bills into the accounting database (integration on).
-  print-invoices --orders ID[,ID...] [--template FILE] (--pdf OUT | --png DIR | --printer NAME)
-      Renders the invoices of orders of the last retrieval, one after the other in the order given, into
-      one PDF, PNG pages (DIR/page-1.png, ...) or a printer (&quot;default&quot;: the system&apos;s default printer),
-      with the default template unless --template names another; the built-in receipt stands in when
-      the template cannot be loaded.
-  report monthly|best-selling|payment-method|customers (--pdf OUT | --xlsx OUT | --html OUT)
-      Lays out a sales report or the customer list as the program shows it and writes it. The monthly
-      report reads reports/salesByYear.fr3 in the current directory, or writes the built-in design there.
-  render --template FILE --pdf OUT [--order ID]
-      Renders any template against the program&apos;s database, for checking it by hand; the datasets
-      &quot;order head&quot; and &quot;prod details&quot; hold order ID of the last retrieval (no rows without --order).
-  query &quot;SQL&quot;
-      Runs one statement on the program&apos;s database; rows are printed tab-separated after a header.
-</source>
-        <translation>الاستخدام: quillerby-cli [--home DIR] [--documents DIR] COMMAND [OPTIONS]
-
-الأوامر:
-  setup --engine sqlite [--database-file PATH] [--language en|ar]
-  setup --engine mssql --server NAME [--auth windows|server --user U --password P] [--local-db NAME]
-        [--integration --accounting-db NAME]
-        [--own-accounts --customer-account CODE --child-account CODE]
-      يكتب الملف config.ini، ثم ينشئ قاعدة البيانات أو يحدّثها.
-  setup --language en|ar
-      يحدد لغة نوافذ البرنامج في الملف config.ini.
-  init-db
-      ينشئ قاعدة البيانات المذكورة في config.ini أو يحدّثها.
-  store-test --url URL --key KEY --secret SECRET
-      يختبر الاتصال بالمتجر ويحفظه ويسجّله لدى خدمة الوسيط.
-  sync-orders [--yes]
-      يجلب إلى سجل الطلبات الطلبات التي أُنشئت أو تغيّرت منذ آخر تشغيل.
-  sync-products
-      ينسخ المنتجات التي تغيّرت منذ آخر تشغيل.
-  retrieve
-      يجلب الطلبات قيد التنفيذ إلى جداول العمل، ويطبع سطرًا لكل طلب بخلايا القائمة الأربع والعشرين
-      مفصولة بعلامات الجدولة، ثم العدد والإجمالي.
-  apply --action trash|on-hold|completed|cancelled --orders ID[,ID...]
-      يغيّر في المتجر حالة طلبات من آخر جلب، ويطبع الحالة الجديدة لكل طلب.
-  accounting-standin --create NAME [--materials-from-shop] [--leave-out N]
-      ينشئ بديلًا تجريبيًا لقاعدة بيانات النظام المحاسبي على المحرك المحدد (SQL Server: قاعدة بيانات؛
-      المحرك المدمج: ملف بجوار قاعدة بيانات البرنامج)، وعند الطلب مادةً لكل رمز منتج من منتجات المتجر
-      المتصل (كلها عدا N منها مع ‎--leave-out).
-  post-accounting --orders ID[,ID...]
-      يرحّل طلبات من آخر جلب كفواتير مبيعات إلى قاعدة البيانات المحاسبية (عند تفعيل الربط).
-  print-invoices --orders ID[,ID...] [--template FILE] (--pdf OUT | --png DIR | --printer NAME)
-      يُخرج فواتير طلبات من آخر جلب، واحدة تلو الأخرى بالترتيب المعطى، في ملف PDF واحد
-      أو صفحات PNG ‏(DIR/page-1.png، ...) أو على طابعة (&quot;default&quot;: الطابعة الافتراضية للنظام)،
-      بالقالب الافتراضي ما لم يحدد ‎--template قالبًا آخر؛ ويحل الإيصال المدمج محل القالب
-      إذا تعذّر تحميله.
-  report monthly|best-selling|payment-method|customers (--pdf OUT | --xlsx OUT | --html OUT)
-      يُعدّ تقرير مبيعات أو قائمة العملاء كما يعرضها البرنامج ويكتبه. يقرأ التقرير الشهري
-      الملف reports/salesByYear.fr3 في المجلد الحالي، أو يكتب فيه التصميم المدمج.
-  render --template FILE --pdf OUT [--order ID]
-      يُخرج أي قالب على بيانات البرنامج لفحصه يدويًا؛ تحمل مجموعتا البيانات
-      &quot;order head&quot; و&quot;prod details&quot; الطلب ID من آخر جلب (بلا صفوف دون ‎--order).
-  query &quot;SQL&quot;
-      ينفّذ عبارة واحدة على قاعدة بيانات البرنامج؛ وتُطبع الصفوف بعد سطر العناوين مفصولة بعلامات الجدولة.
-</translation>
-    </message>
-    <message>
         <source>Unexpected argument: %1</source>
         <translation>وسيط غير متوقع: %1</translation>
     </message>
@@ -334,6 +246,120 @@ Commands:
         <source>Unknown command %1</source>
         <translation>أمر غير معروف: %1</translation>
     </message>
+    <message>
+        <source>Usage: quillerby-cli [--home DIR] [--documents DIR] COMMAND [OPTIONS]
+
+Commands:
+  setup --engine sqlite [--database-file PATH] [--language en|ar]
+  setup --engine mssql --server NAME [--auth windows|server --user U --password P] [--local-db NAME]
+        [--integration --accounting-db NAME]
+        [--own-accounts --customer-account CODE --child-account CODE]
+      Writes config.ini, installs the shipped invoice templates where missing (as the program&apos;s start
+      does), then creates or updates the database.
+  setup --language en|ar
+      Sets the language of the desktop program&apos;s windows in config.ini.
+  init-db
+      Installs the shipped invoice templates where missing, then creates or updates the database named
+      in config.ini.
+  store-test --url URL --key KEY --secret SECRET
+      Tests the shop connection, stores it and registers it with the relay service.
+  sync-orders [--yes]
+      Fetches the orders created or changed since the last run into the order history.
+  sync-products
+      Copies the products changed since the last run.
+  retrieve [--yes]
+      Fetches the orders waiting to be processed into the working tables; prints one tab-separated line
+      per order with the list&apos;s 24 cells, then the count and the total. Asks first when another program
+      shows the orders of the last retrieval (--yes: go on without asking).
+  apply --action trash|on-hold|completed|cancelled --orders ID[,ID...]
+      Changes the status of orders of the last retrieval on the shop; prints each order&apos;s new status.
+  accounting-standin --create NAME [--materials-from-shop] [--leave-out N]
+      Creates a stand-in of the accounting system&apos;s database on the configured engine (SQL Server: a
+      database; embedded: a file beside the program&apos;s database), with one material per SKU of the
+      connected shop&apos;s products when asked (all but N of them with --leave-out).
+  post-accounting --orders ID[,ID...]
+      Posts orders of the last retrieval as bills into the accounting database (integration on).
+  print-invoices --orders ID[,ID...] [--template FILE] (--pdf OUT | --png DIR | --printer NAME)
+      Renders the invoices of orders of the last retrieval, one after the other in the order given, into
+      one PDF, PNG pages (DIR/page-1.png, ...) or a printer (&quot;default&quot;: the system&apos;s default printer),
+      with the default template unless --template names another; the built-in receipt stands in when
+      the template cannot be loaded, and standard error says why.
+  report monthly|best-selling|payment-method|customers (--pdf OUT | --xlsx OUT | --html OUT)
+      Lays out a sales report or the customer list as the program shows it and writes it. The monthly
+      report reads reports/salesByYear.fr3 in the current directory, or writes the built-in design
+      there, making the folder when missing (where it cannot, the built-in design is used and standard
+      error says so).
+  render --template FILE --pdf OUT [--order ID]
+      Renders any template against the program&apos;s database, for checking it by hand; the datasets
+      &quot;order head&quot; and &quot;prod details&quot; hold order ID of the last retrieval (no rows without --order).
+  query &quot;SQL&quot;
+      Runs one statement on the program&apos;s database; rows are printed tab-separated after a header.
+</source>
+        <translation>الاستخدام: quillerby-cli [--home DIR] [--documents DIR] COMMAND [OPTIONS]
+
+الأوامر:
+  setup --engine sqlite [--database-file PATH] [--language en|ar]
+  setup --engine mssql --server NAME [--auth windows|server --user U --password P] [--local-db NAME]
+        [--integration --accounting-db NAME]
+        [--own-accounts --customer-account CODE --child-account CODE]
+      يكتب الملف config.ini، ويثبّت قوالب الفواتير المرفقة بالبرنامج إن لم تكن موجودة (كما يفعل البرنامج
+      عند تشغيله)، ثم ينشئ قاعدة البيانات أو يحدّثها.
+  setup --language en|ar
+      يحدد لغة نوافذ البرنامج في الملف config.ini.
+  init-db
+      يثبّت قوالب الفواتير المرفقة بالبرنامج إن لم تكن موجودة، ثم ينشئ قاعدة البيانات المذكورة
+      في config.ini أو يحدّثها.
+  store-test --url URL --key KEY --secret SECRET
+      يختبر الاتصال بالمتجر ويحفظه ويسجّله لدى خدمة الوسيط.
+  sync-orders [--yes]
+      يجلب إلى سجل الطلبات الطلبات التي أُنشئت أو تغيّرت منذ آخر تشغيل.
+  sync-products
+      ينسخ المنتجات التي تغيّرت منذ آخر تشغيل.
+  retrieve [--yes]
+      يجلب الطلبات قيد التنفيذ إلى جداول العمل، ويطبع سطرًا لكل طلب بخلايا القائمة الأربع والعشرين
+      مفصولة بعلامات الجدولة، ثم العدد والإجمالي. ويسأل أولًا إذا كان برنامج آخر يعرض طلبات آخر جلب
+      (‎--yes: المتابعة دون سؤال).
+  apply --action trash|on-hold|completed|cancelled --orders ID[,ID...]
+      يغيّر في المتجر حالة طلبات من آخر جلب، ويطبع الحالة الجديدة لكل طلب.
+  accounting-standin --create NAME [--materials-from-shop] [--leave-out N]
+      ينشئ بديلًا تجريبيًا لقاعدة بيانات النظام المحاسبي على المحرك المحدد (SQL Server: قاعدة بيانات؛
+      المحرك المدمج: ملف بجوار قاعدة بيانات البرنامج)، وعند الطلب مادةً لكل رمز منتج من منتجات المتجر
+      المتصل (كلها عدا N منها مع ‎--leave-out).
+  post-accounting --orders ID[,ID...]
+      يرحّل طلبات من آخر جلب كفواتير مبيعات إلى قاعدة البيانات المحاسبية (عند تفعيل الربط).
+  print-invoices --orders ID[,ID...] [--template FILE] (--pdf OUT | --png DIR | --printer NAME)
+      يُخرج فواتير طلبات من آخر جلب، واحدة تلو الأخرى بالترتيب المعطى، في ملف PDF واحد
+      أو صفحات PNG ‏(DIR/page-1.png، ...) أو على طابعة (&quot;default&quot;: الطابعة الافتراضية للنظام)،
+      بالقالب الافتراضي ما لم يحدد ‎--template قالبًا آخر؛ ويحل الإيصال المدمج محل القالب
+      إذا تعذّر تحميله، مع ذكر السبب في مخرج الأخطاء.
+  report monthly|best-selling|payment-method|customers (--pdf OUT | --xlsx OUT | --html OUT)
+      يُعدّ تقرير مبيعات أو قائمة العملاء كما يعرضها البرنامج ويكتبه. يقرأ التقرير الشهري
+      الملف reports/salesByYear.fr3 في المجلد الحالي، أو يكتب فيه التصميم المدمج، وينشئ المجلد
+      إن لم يكن موجودًا (وإن تعذّر ذلك استُخدم التصميم المدمج وذُكر ذلك في
+      مخرج الأخطاء).
+  render --template FILE --pdf OUT [--order ID]
+      يُخرج أي قالب على بيانات البرنامج لفحصه يدويًا؛ تحمل مجموعتا البيانات
+      &quot;order head&quot; و&quot;prod details&quot; الطلب ID من آخر جلب (بلا صفوف دون ‎--order).
+  query &quot;SQL&quot;
+      ينفّذ عبارة واحدة على قاعدة بيانات البرنامج؛ وتُطبع الصفوف بعد سطر العناوين مفصولة بعلامات الجدولة.
+</translation>
+    </message>
+    <message>
+        <source>No invoice template is set as the default; printing the built-in receipt.</source>
+        <translation>لم يُعيَّن أي قالب فاتورة كقالب افتراضي؛ سيُطبع الإيصال المدمج.</translation>
+    </message>
+    <message>
+        <source>Template %1 could not be loaded: %2; printing the built-in receipt.</source>
+        <translation>تعذّر تحميل القالب %1: %2؛ سيُطبع الإيصال المدمج.</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be made; the report uses its built-in design.</source>
+        <translation>تعذّر إنشاء المجلد %1؛ سيستخدم التقرير تصميمه المدمج.</translation>
+    </message>
+    <message>
+        <source>%1; the report uses its built-in design.</source>
+        <translation>%1؛ سيستخدم التقرير تصميمه المدمج.</translation>
+    </message>
 </context>
 <context>
     <name>Configuration</name>
@@ -420,6 +446,57 @@ The file was not changed. Mend it in the settings window and save, or edit it by
     <message>
         <source>The database connection is not open.</source>
         <translation>الاتصال بقاعدة البيانات غير مفتوح.</translation>
+    </message>
+</context>
+<context>
+    <name>DatabaseLock</name>
+    <message>
+        <source>The database stayed busy with other work (tried %1 times): %2</source>
+        <translation>بقيت قاعدة البيانات مشغولة بعمل آخر (عدد المحاولات: %1): %2</translation>
+    </message>
+    <message>
+        <source>The lock file %1 cannot be locked (error %2).</source>
+        <translation>تعذّر قفل ملف القفل %1 (الخطأ %2).</translation>
+    </message>
+    <message>
+        <source>The lock file %1 cannot be locked: %2</source>
+        <translation>تعذّر قفل ملف القفل %1: %2</translation>
+    </message>
+    <message>
+        <source>The lock file %1 cannot be opened: %2</source>
+        <translation>تعذّر فتح ملف القفل %1: %2</translation>
+    </message>
+    <message>
+        <source>Another synchronisation of this database is running.</source>
+        <translation>توجد مزامنة أخرى جارية لقاعدة البيانات هذه.</translation>
+    </message>
+    <message>
+        <source>Another synchronisation of this database is running on %1 since %2</source>
+        <translation>توجد مزامنة أخرى جارية لقاعدة البيانات هذه على %1 منذ %2</translation>
+    </message>
+    <message>
+        <source>Orders are being processed on another computer; refresh anyway?</source>
+        <translation>تجري معالجة الطلبات على جهاز آخر؛ هل تريد التحديث على أي حال؟</translation>
+    </message>
+    <message>
+        <source>Orders are being processed on %1; refresh anyway?</source>
+        <translation>تجري معالجة الطلبات على %1؛ هل تريد التحديث على أي حال؟</translation>
+    </message>
+    <message>
+        <source>The orders waiting to be processed are being retrieved or posted elsewhere; try again when that has finished.</source>
+        <translation>يجري جلب الطلبات قيد التنفيذ أو ترحيلها في مكان آخر؛ حاول مرة أخرى بعد انتهاء ذلك.</translation>
+    </message>
+    <message>
+        <source>The orders waiting to be processed are being retrieved or posted on %1 since %2; try again when that has finished.</source>
+        <translation>يجري جلب الطلبات قيد التنفيذ أو ترحيلها على %1 منذ %2؛ حاول مرة أخرى بعد انتهاء ذلك.</translation>
+    </message>
+    <message>
+        <source>The accounting system is being updated elsewhere; try again when that has finished.</source>
+        <translation>يجري تحديث النظام المحاسبي في مكان آخر؛ حاول مرة أخرى بعد انتهاء ذلك.</translation>
+    </message>
+    <message>
+        <source>The accounting system is being updated on %1 since %2; try again when that has finished.</source>
+        <translation>يجري تحديث النظام المحاسبي على %1 منذ %2؛ حاول مرة أخرى بعد انتهاء ذلك.</translation>
     </message>
 </context>
 <context>
@@ -2503,6 +2580,14 @@ Your store has been successfully connected.</source>
         <source>Quillerby is still working with the shop or the database. It closes as soon as that has finished.</source>
         <translation>ما زال Quillerby يعمل مع المتجر أو قاعدة البيانات، وسيُغلق فور انتهاء ذلك.</translation>
     </message>
+    <message>
+        <source>Template %1 could not be loaded: %2; showing the built-in receipt</source>
+        <translation>تعذّر تحميل القالب %1: %2؛ يُعرض الإيصال المدمج</translation>
+    </message>
+    <message>
+        <source>Template %1 could not be loaded: %2; showing the template %3</source>
+        <translation>تعذّر تحميل القالب %1: %2؛ يُعرض القالب %3</translation>
+    </message>
 </context>
 <context>
     <name>quillerby::ProductsWindow</name>
@@ -2833,6 +2918,14 @@ Your store has been successfully connected.</source>
         <source>End cut-off text with …</source>
         <translation>إنهاء النص المقطوع بـ …</translation>
     </message>
+    <message>
+        <source>The band prints only where this expression gives a value that is neither empty nor zero; leave it empty to print the band always</source>
+        <translation>لا يُطبع الشريط إلا حيث يعطي هذا التعبير قيمة غير فارغة وغير صفرية؛ اتركه فارغًا ليُطبع الشريط دائمًا</translation>
+    </message>
+    <message>
+        <source>Print when</source>
+        <translation>الطباعة عند</translation>
+    </message>
 </context>
 <context>
     <name>quillerby::SalesReportViewer</name>
@@ -3160,10 +3253,6 @@ Your store has been successfully connected.</source>
         <translation>عدد الخانات بعد الفاصلة العشرية:</translation>
     </message>
     <message>
-        <source>Tax Invoice QR Code</source>
-        <translation>رمز QR للفاتورة الضريبية</translation>
-    </message>
-    <message>
         <source>15 digits, e.g. 300000000000003</source>
         <translation>15 رقمًا، مثل 300000000000003</translation>
     </message>
@@ -3210,6 +3299,22 @@ Your store has been successfully connected.</source>
     <message>
         <source>The seller name is too long: at most 150 characters, and at most 255 bytes in the QR code (an Arabic letter takes 2)</source>
         <translation>اسم البائع طويل جدًا: 150 حرفًا على الأكثر، و255 بايت على الأكثر في رمز QR (الحرف العربي يشغل بايتين)</translation>
+    </message>
+    <message>
+        <source>Seller on Tax Invoices</source>
+        <translation>البائع في الفواتير الضريبية</translation>
+    </message>
+    <message>
+        <source>Printed under the seller name; optional</source>
+        <translation>يُطبع تحت اسم البائع؛ اختياري</translation>
+    </message>
+    <message>
+        <source>Seller name in Arabic</source>
+        <translation>اسم البائع بالعربية</translation>
+    </message>
+    <message>
+        <source>The seller name in Arabic is too long: at most 150 characters</source>
+        <translation>اسم البائع بالعربية طويل جدًا: 150 حرفًا على الأكثر</translation>
     </message>
 </context>
 <context>
