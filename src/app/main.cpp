@@ -1,3 +1,4 @@
+#include "app/interfacelanguage.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/theme.h"
@@ -25,9 +26,19 @@ int main(int argc, char** argv) {
     if (!themeError.isEmpty())
         prompter.warning(themeError);
 
+    // The language: --language for this run, else config.ini's Language key, else English.
+    const QStringList args = QApplication::arguments();
+    const LanguageOption option = languageOption(args);
+    if (!option.error.isEmpty()) {
+        prompter.error(option.error);
+        return 1;
+    }
+    DataModule dm(AppPaths::system());
+    Translation translation;
+    applyLanguage(translation, option.language.value_or(configuredLanguage(dm)));
+
     // quillerby --designer FILE: the report designer on its own, on FILE (a new template when it does not
     // exist yet); its preview uses sample invoice rows.
-    const QStringList args = QApplication::arguments();
     const int designerAt = int(args.indexOf(QStringLiteral("--designer")));
     if (designerAt > 0) {
         const QString path = args.value(designerAt + 1);
@@ -47,9 +58,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    DataModule dm(AppPaths::system());
+    const bool firstRun = !dm.configExists();
     if (!prepareDataModule(dm, prompter, settingsWindowRunner(dm, prompter)))
         return 0;
+    // A language chosen in the first-run wizard applies to the main window at once.
+    if (firstRun && !option.language)
+        applyLanguage(translation, configuredLanguage(dm));
 
     WindowRegistry registry;
     Session session = createSession(dm, prompter, registry, templateWindowRunner(dm, prompter));

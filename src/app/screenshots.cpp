@@ -3,6 +3,7 @@
 #include "analytics/salesreportviewer.h"
 #include "analytics/statisticswindow.h"
 #include "app/aboutbox.h"
+#include "app/interfacelanguage.h"
 #include "app/loadingwindow.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
@@ -78,29 +79,11 @@ bool saveOver(QWidget* main, QWidget* dialog, const QString& file) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillerby"));
-    // Absolute, as the reports below change the current directory for a while.
-    const QString out =
-        QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots")).absolutePath();
-    QDir().mkpath(out);
-    applyTheme(app);
-
-    QTemporaryDir home;
-    DataModule dm(AppPaths::fromFolders(home.path() + QStringLiteral("/config"),
-                                        home.path() + QStringLiteral("/Documents")));
-    UnattendedPrompter prompter(QStringLiteral("box: "));
-    ConnectionParams p;
-    p.engine = Engine::Sqlite;
-    dm.saveConnectionParams(p);
-    dm.loadConnectionParams(p);
-    if (!testConnection(dm, p, true, [](NoticeKind, const QString& t) {
-             QTextStream(stderr) << t << Qt::endl;
-         }).succeeded)
-        return 1;
-    prepareDataModule(dm, prompter, SettingsRunner());
-
+// Every window in the language installed now, into OUT/<name><suffix>.png. The windows are made anew for each
+// language: their texts are read when they are built.
+bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access, const QString& homePath,
+                   const QString& out, const QString& suffix) {
+    const auto shot = [&](const QString& name) { return out + QLatin1Char('/') + name + suffix + QStringLiteral(".png"); };
     WindowRegistry registry;
     Session s = createSession(dm, prompter, registry);
     MainWindow* w = s.mainWindow.get();
@@ -109,57 +92,39 @@ int main(int argc, char** argv) {
     w->progressBar()->setRange(0, 100);
     w->progressBar()->setValue(40);
     QApplication::processEvents();
-    bool ok = save(w, out + QStringLiteral("/main-window.png"));
+    bool ok = save(w, shot(QStringLiteral("main-window")));
 
     s.aboutBox->show();
     QApplication::processEvents();
-    ok &= saveOver(w, s.aboutBox.get(), out + QStringLiteral("/about-box.png"));
+    ok &= saveOver(w, s.aboutBox.get(), shot(QStringLiteral("about-box")));
     s.aboutBox->hide();
 
     auto* loading = new LoadingWindow(w);
     loading->show();
     loading->advance(4 * 6);
     QApplication::processEvents();
-    ok &= saveOver(w, loading, out + QStringLiteral("/loading-window.png"));
+    ok &= saveOver(w, loading, shot(QStringLiteral("loading-window")));
     loading->close();
 
     // The settings window's three pages.
     {
-        execSql(dm.local(),
-                QStringLiteral("insert into taxes000 (TaxeName, Rate, Priority, compound, shipping) values "
-                               "('VAT', 15, 1, 0, 1), ('City tax', 2.5, 2, 1, 0)"));
-        SettingsService(dm).updateSeller(QStringLiteral("Quillerby Demo Trading"),
-                                         QStringLiteral("310122393500003"),
-                                         QString::fromUtf8("شركة كويلربي التجريبية للتجارة"));
         SettingsWindow settings(dm, prompter, false);
         settings.show();
         QApplication::processEvents();
-        ok &= save(&settings, out + QStringLiteral("/settings-database.png"));
+        ok &= save(&settings, shot(QStringLiteral("settings-database")));
         settings.databasePanel()->setEngine(Engine::MsSql);
         settings.databasePanel()->fillLocalServers({QStringLiteral("SHOPPC\\SQLEXPRESS")});
         QApplication::processEvents();
-        ok &= save(&settings, out + QStringLiteral("/settings-database-sqlserver.png"));
+        ok &= save(&settings, shot(QStringLiteral("settings-database-sqlserver")));
         settings.showPage(1);
         settings.taxesPage()->setTaxProcessing(true);
         QApplication::processEvents();
-        ok &= save(&settings, out + QStringLiteral("/settings-taxes.png"));
+        ok &= save(&settings, shot(QStringLiteral("settings-taxes")));
         settings.taxesPage()->setTaxProcessing(false);
         settings.showPage(2);
         QApplication::processEvents();
-        ok &= save(&settings, out + QStringLiteral("/settings-store.png"));
+        ok &= save(&settings, shot(QStringLiteral("settings-store")));
     }
-
-    // The shop windows, with data from a demo shop.
-    demo::DemoShopOptions options;
-    options.key = QStringLiteral("ck_demo");
-    options.secret = QStringLiteral("cs_demo");
-    options.products = 120;
-    options.orders = 1500;
-    options.seed = 20261212;
-    demo::DemoShopThread shop(options);
-    if (!shop.start())
-        return 1;
-    const ShopAccess access{shop.baseUrl().toString(), options.key, options.secret, {}};
 
     // The products window after a synchronisation.
     {
@@ -168,7 +133,7 @@ int main(int argc, char** argv) {
         s.productsWindow->reloadList();
         s.productsWindow->show();
         QApplication::processEvents();
-        ok &= save(s.productsWindow.get(), out + QStringLiteral("/products-window.png"));
+        ok &= save(s.productsWindow.get(), shot(QStringLiteral("products-window")));
     }
 
     // The orders waiting to be processed, through the built-in relay, and the column dialog.
@@ -178,7 +143,7 @@ int main(int argc, char** argv) {
             orders = OrderRetrieval(dm, access, QString()).run();
         } catch (const Error& e) {
             QTextStream(stderr) << "retrieval: " << e.message() << Qt::endl;
-            return 1;
+            return false;
         }
         auto* window = new ProcessedOrdersWindow(dm, prompter, access);
         window->setOrders(orders);
@@ -189,11 +154,11 @@ int main(int argc, char** argv) {
             window->model()->setChecked(2, true);
         }
         QApplication::processEvents();
-        ok &= save(w, out + QStringLiteral("/processed-orders.png"));
+        ok &= save(w, shot(QStringLiteral("processed-orders")));
         ColumnDialog dialog(dm, prompter, {}, w);
         dialog.show();
         QApplication::processEvents();
-        ok &= saveOver(w, &dialog, out + QStringLiteral("/column-dialog.png"));
+        ok &= saveOver(w, &dialog, shot(QStringLiteral("column-dialog")));
         dialog.close();
 
         // The invoice of a waiting order with each shipped template, as a page of paper: the first order with
@@ -211,9 +176,9 @@ int main(int argc, char** argv) {
             const struct {
                 const char* file;
                 const char* png;
-            } shipped[] = {{"A4 Design.fr3", "invoice-a4.png"},
-                           {"Thermal paper size.fr3", "invoice-thermal.png"},
-                           {"Packing slip.fr3", "packing-slip.png"}};
+            } shipped[] = {{"A4 Design.fr3", "invoice-a4"},
+                           {"Thermal paper size.fr3", "invoice-thermal"},
+                           {"Packing slip.fr3", "packing-slip"}};
             for (const auto& t : shipped) {
                 try {
                     const report::Report r =
@@ -221,7 +186,7 @@ int main(int argc, char** argv) {
                     const report::PreparedDocument doc =
                         report::prepareInvoice(r, {head.fields, head.rows}, {items.fields, items.rows});
                     QImage page = report::renderPage(doc.pages.value(0), 110);
-                    const QString file = out + QLatin1Char('/') + QLatin1String(t.png);
+                    const QString file = shot(QLatin1String(t.png));
                     ok &= page.save(file);
                     QTextStream(stdout) << file << Qt::endl;
                 } catch (const Error& e) {
@@ -244,7 +209,7 @@ int main(int argc, char** argv) {
                 preview.findChild<QLineEdit*>(QStringLiteral("FindEdit"))->setText(QStringLiteral("Total"));
                 preview.find(QStringLiteral("Total"));
                 QApplication::processEvents();
-                ok &= save(&preview, out + QStringLiteral("/preview-window.png"));
+                ok &= save(&preview, shot(QStringLiteral("preview-window")));
                 preview.hide();
             } catch (const Error& e) {
                 QTextStream(stderr) << "preview: " << e.message() << Qt::endl;
@@ -255,7 +220,7 @@ int main(int argc, char** argv) {
             const report::PreparedDocument receipt = report::prepareInvoice(
                 report::builtInReceipt(), {head.fields, head.rows}, {items.fields, items.rows});
             ok &= report::renderPage(receipt.pages.first(), 200)
-                      .save(out + QStringLiteral("/invoice-receipt.png"));
+                      .save(shot(QStringLiteral("invoice-receipt")));
 
             // The preview of a 77 mm receipt fitted to the width, as "Veiw" shows it when the default
             // template does not load (the bar says why).
@@ -269,7 +234,7 @@ int main(int argc, char** argv) {
                 preview.resize(860, 900);
                 preview.show();
                 QApplication::processEvents();
-                ok &= save(&preview, out + QStringLiteral("/preview-receipt.png"));
+                ok &= save(&preview, shot(QStringLiteral("preview-receipt")));
                 preview.hide();
             }
         }
@@ -283,7 +248,7 @@ int main(int argc, char** argv) {
             OrderSync(dm, access).run({});
         } catch (const Error& e) {
             QTextStream(stderr) << "order sync: " << e.message() << Qt::endl;
-            return 1;
+            return false;
         }
         w->resize(1400, 860);
         StatisticsWindow* statistics = w->openStatistics(true);
@@ -300,7 +265,7 @@ int main(int argc, char** argv) {
             QApplication::sendEvent(chart->viewport(), &move);
         }
         QApplication::processEvents();
-        ok &= save(w, out + QStringLiteral("/statistics-window.png"));
+        ok &= save(w, shot(QStringLiteral("statistics-window")));
     }
 
     // The customer list over the same history (its list is read when it is created), and the first page of
@@ -312,27 +277,27 @@ int main(int argc, char** argv) {
         while (!customers.isLoaded())
             QApplication::processEvents();
         QApplication::processEvents();
-        ok &= save(&customers, out + QStringLiteral("/customer-list.png"));
+        ok &= save(&customers, shot(QStringLiteral("customer-list")));
 
         // The monthly report's template goes to the "reports" folder of the current directory.
         const QString oldCurrent = QDir::currentPath();
-        QDir(home.path()).mkdir(QStringLiteral("reports"));
-        QDir::setCurrent(home.path());
+        QDir(homePath).mkdir(QStringLiteral("reports"));
+        QDir::setCurrent(homePath);
         SalesReportViewer reports(dm, prompter);
         const struct {
             const char* png;
             std::function<report::PreparedDocument()> build;
-        } pages[] = {{"report-monthly-sales.png",
+        } pages[] = {{"report-monthly-sales",
                       [&] {
                           reports.prepareMonthlyTemplate();
                           return reports.monthlyDocument();
                       }},
-                     {"report-best-selling.png", [&] { return reports.bestSellingDocument(); }},
-                     {"report-payment-method.png", [&] { return reports.paymentMethodDocument(); }},
-                     {"report-customer-list.png", [&] { return customers.printDocument(); }}};
+                     {"report-best-selling", [&] { return reports.bestSellingDocument(); }},
+                     {"report-payment-method", [&] { return reports.paymentMethodDocument(); }},
+                     {"report-customer-list", [&] { return customers.printDocument(); }}};
         for (const auto& page : pages) {
             try {
-                const QString file = out + QLatin1Char('/') + QLatin1String(page.png);
+                const QString file = shot(QLatin1String(page.png));
                 ok &= report::renderPage(page.build().pages.value(0), 110).save(file);
                 QTextStream(stdout) << file << Qt::endl;
             } catch (const Error& e) {
@@ -349,7 +314,7 @@ int main(int argc, char** argv) {
         templates.show();
         templates.goFirst();
         QApplication::processEvents();
-        ok &= saveOver(w, &templates, out + QStringLiteral("/template-window.png"));
+        ok &= saveOver(w, &templates, shot(QStringLiteral("template-window")));
         templates.hide();
     }
 
@@ -382,7 +347,7 @@ int main(int argc, char** argv) {
         if (!pick.isEmpty())
             designer.canvas()->ensureVisible(designer.canvas()->objectRect(pick.first()), 40, 120);
         QApplication::processEvents();
-        ok &= save(&designer, out + QStringLiteral("/designer.png"));
+        ok &= save(&designer, shot(QStringLiteral("designer")));
 
         // The same with the tax invoice QR code selected, drawn from the sample rows.
         pick.clear();
@@ -394,8 +359,60 @@ int main(int argc, char** argv) {
             designer.canvas()->setSelection(pick);
             designer.canvas()->ensureVisible(designer.canvas()->objectRect(pick.first()), 40, 120);
             QApplication::processEvents();
-            ok &= save(&designer, out + QStringLiteral("/designer-qr.png"));
+            ok &= save(&designer, shot(QStringLiteral("designer-qr")));
         }
     }
+    return ok;
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillerby"));
+    // Absolute, as the reports below change the current directory for a while.
+    const QString out =
+        QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots")).absolutePath();
+    QDir().mkpath(out);
+    applyTheme(app);
+
+    QTemporaryDir home;
+    DataModule dm(AppPaths::fromFolders(home.path() + QStringLiteral("/config"),
+                                        home.path() + QStringLiteral("/Documents")));
+    UnattendedPrompter prompter(QStringLiteral("box: "));
+    ConnectionParams p;
+    p.engine = Engine::Sqlite;
+    dm.saveConnectionParams(p);
+    dm.loadConnectionParams(p);
+    if (!testConnection(dm, p, true, [](NoticeKind, const QString& t) {
+             QTextStream(stderr) << t << Qt::endl;
+         }).succeeded)
+        return 1;
+    prepareDataModule(dm, prompter, SettingsRunner());
+
+    execSql(dm.local(),
+            QStringLiteral("insert into taxes000 (TaxeName, Rate, Priority, compound, shipping) values "
+                           "('VAT', 15, 1, 0, 1), ('City tax', 2.5, 2, 1, 0)"));
+    SettingsService(dm).updateSeller(QStringLiteral("Quillerby Demo Trading"), QStringLiteral("310122393500003"),
+                                     QString::fromUtf8("شركة كويلربي التجريبية للتجارة"));
+
+    // The shop windows, with data from a demo shop.
+    demo::DemoShopOptions options;
+    options.key = QStringLiteral("ck_demo");
+    options.secret = QStringLiteral("cs_demo");
+    options.products = 120;
+    options.orders = 1500;
+    options.seed = 20261212;
+    demo::DemoShopThread shop(options);
+    if (!shop.start())
+        return 1;
+    const ShopAccess access{shop.baseUrl().toString(), options.key, options.secret, {}};
+
+    // English, then Arabic (right to left), each window under its own name with "-ar" for Arabic.
+    bool ok = renderWindows(dm, prompter, access, home.path(), out, QString());
+    Translation translation;
+    if (!applyLanguage(translation, Language::Arabic)) {
+        QTextStream(stderr) << "the Arabic catalogue is missing" << Qt::endl;
+        return 1;
+    }
+    ok &= renderWindows(dm, prompter, access, home.path(), out, QStringLiteral("-ar"));
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "config/datamodule.h"
 #include "db/databaselock.h"
+#include "config/language.h"
 #include "db/databasesetup.h"
 #include "accounting/accountingposting.h"
 #include "accounting/standin.h"
@@ -37,16 +38,23 @@ namespace quillerby {
 
 namespace {
 
-const char* kUsage =
+struct CliTexts {
+    Q_DECLARE_TR_FUNCTIONS(Cli)
+};
+
+const char* kUsage = QT_TRANSLATE_NOOP(
+    "Cli",
     "Usage: quillerby-cli [--home DIR] [--documents DIR] COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
-    "  setup --engine sqlite [--database-file PATH]\n"
+    "  setup --engine sqlite [--database-file PATH] [--language en|ar]\n"
     "  setup --engine mssql --server NAME [--auth windows|server --user U --password P] [--local-db NAME]\n"
     "        [--integration --accounting-db NAME]\n"
     "        [--own-accounts --customer-account CODE --child-account CODE]\n"
     "      Writes config.ini, installs the shipped invoice templates where missing (as the program's start\n"
     "      does), then creates or updates the database.\n"
+    "  setup --language en|ar\n"
+    "      Sets the language of the desktop program's windows in config.ini.\n"
     "  init-db\n"
     "      Installs the shipped invoice templates where missing, then creates or updates the database named\n"
     "      in config.ini.\n"
@@ -82,7 +90,7 @@ const char* kUsage =
     "      Renders any template against the program's database, for checking it by hand; the datasets\n"
     "      \"order head\" and \"prod details\" hold order ID of the last retrieval (no rows without --order).\n"
     "  query \"SQL\"\n"
-    "      Runs one statement on the program's database; rows are printed tab-separated after a header.\n";
+    "      Runs one statement on the program's database; rows are printed tab-separated after a header.\n");
 
 struct UsageError {
     QString text;
@@ -95,14 +103,14 @@ public:
         for (int i = 0; i < args.size(); ++i) {
             const QString& a = args[i];
             if (!a.startsWith(QLatin1String("--")))
-                throw UsageError{QStringLiteral("Unexpected argument: %1").arg(a)};
+                throw UsageError{CliTexts::tr("Unexpected argument: %1").arg(a)};
             const QString name = a.mid(2);
             if (flags.contains(name)) {
                 m_values.insert(name, QString());
                 continue;
             }
             if (i + 1 >= args.size())
-                throw UsageError{QStringLiteral("Option %1 needs a value").arg(a)};
+                throw UsageError{CliTexts::tr("Option %1 needs a value").arg(a)};
             m_values.insert(name, args[++i]);
         }
     }
@@ -110,13 +118,13 @@ public:
     QString value(const QString& name) const { return m_values.value(name); }
     QString required(const QString& name) const {
         if (!has(name))
-            throw UsageError{QStringLiteral("Option --%1 is required").arg(name)};
+            throw UsageError{CliTexts::tr("Option --%1 is required").arg(name)};
         return value(name);
     }
     void allowOnly(const QSet<QString>& names) const {
         for (auto it = m_values.begin(); it != m_values.end(); ++it)
             if (!names.contains(it.key()))
-                throw UsageError{QStringLiteral("Unknown option --%1").arg(it.key())};
+                throw UsageError{CliTexts::tr("Unknown option --%1").arg(it.key())};
     }
 
 private:
@@ -138,15 +146,16 @@ Notify printer(QTextStream& out, QTextStream& err) {
 
 void requireConfig(const DataModule& dm) {
     if (!dm.configExists())
-        throw Error(QStringLiteral("%1 does not exist; run quillerby-cli setup first.").arg(dm.configFile()));
+        throw Error(CliTexts::tr("%1 does not exist; run quillerby-cli setup first.").arg(dm.configFile()));
 }
 
 int runDatabaseTest(DataModule& dm, const ConnectionParams& params, QTextStream& out, QTextStream& err) {
     const ConnectionTestResult r = testConnection(dm, params, false, printer(out, err));
     if (!r.succeeded)
         return 1;
-    out << "Database ready: "
-        << (params.engine == Engine::Sqlite ? dm.localDatabaseFile() : params.server + QStringLiteral(" / ") + localDatabaseName(params))
+    out << CliTexts::tr("Database ready: %1")
+               .arg(params.engine == Engine::Sqlite ? dm.localDatabaseFile()
+                                                    : params.server + QStringLiteral(" / ") + localDatabaseName(params))
         << Qt::endl;
     return 0;
 }
@@ -159,7 +168,22 @@ void installTemplates(const DataModule& dm) {
 
 int setup(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream& err) {
     const Options o(args, {QStringLiteral("integration"), QStringLiteral("own-accounts")});
-    o.allowOnly({QStringLiteral("engine"), QStringLiteral("database-file"), QStringLiteral("server"),
+    std::optional<Language> language;
+    if (o.has(QStringLiteral("language"))) {
+        language = languageFromCode(o.value(QStringLiteral("language")));
+        if (!language)
+            throw UsageError{unknownLanguageText(o.value(QStringLiteral("language")))};
+        // The language alone changes only its key: the connection stays as it is.
+        if (!o.has(QStringLiteral("engine"))) {
+            o.allowOnly({QStringLiteral("language")});
+            requireConfig(dm);
+            saveLanguage(dm.paths().appDataFolder, *language);
+            out << CliTexts::tr("Language set to %1 in %2").arg(languageCode(*language), dm.configFile())
+                << Qt::endl;
+            return 0;
+        }
+    }
+    o.allowOnly({QStringLiteral("language"), QStringLiteral("engine"), QStringLiteral("database-file"), QStringLiteral("server"),
                  QStringLiteral("auth"), QStringLiteral("user"), QStringLiteral("password"),
                  QStringLiteral("integration"), QStringLiteral("accounting-db"), QStringLiteral("own-accounts"),
                  QStringLiteral("customer-account"), QStringLiteral("child-account"), QStringLiteral("local-db")});
@@ -176,7 +200,7 @@ int setup(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream
         p.database = o.value(QStringLiteral("accounting-db"));
         p.localDatabase = o.value(QStringLiteral("local-db"));
     } else {
-        throw UsageError{QStringLiteral("--engine must be sqlite or mssql")};
+        throw UsageError{CliTexts::tr("--engine must be sqlite or mssql")};
     }
     const QString auth = o.has(QStringLiteral("auth")) ? o.value(QStringLiteral("auth")) : QStringLiteral("windows");
     if (auth == QLatin1String("server")) {
@@ -184,11 +208,11 @@ int setup(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream
         p.username = o.value(QStringLiteral("user"));
         p.password = o.value(QStringLiteral("password"));
     } else if (auth != QLatin1String("windows")) {
-        throw UsageError{QStringLiteral("--auth must be windows or server")};
+        throw UsageError{CliTexts::tr("--auth must be windows or server")};
     }
     p.cbIsIntegrated = o.has(QStringLiteral("integration")) ? 1 : 0;
     if (p.cbIsIntegrated && p.database.isEmpty())
-        throw UsageError{QStringLiteral("--integration needs --accounting-db")};
+        throw UsageError{CliTexts::tr("--integration needs --accounting-db")};
     p.cbUnique = o.has(QStringLiteral("own-accounts")) ? 1 : 0;
     p.customerAccount = o.value(QStringLiteral("customer-account"));
     p.customerChildAccount = o.value(QStringLiteral("child-account"));
@@ -198,7 +222,9 @@ int setup(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream
     dm.loadConnectionParams(stored);
     p.odbcDriver = stored.odbcDriver;
     dm.saveConnectionParams(p);
-    out << "Settings saved to " << dm.configFile() << Qt::endl;
+    if (language)
+        saveLanguage(dm.paths().appDataFolder, *language);
+    out << CliTexts::tr("Settings saved to %1").arg(dm.configFile()) << Qt::endl;
     // Keys the user added by hand (driver, network options) take part in the test as well.
     ConnectionParams effective;
     dm.loadConnectionParams(effective);
@@ -231,7 +257,7 @@ int storeTest(DataModule& dm, const QStringList& args, QTextStream& out) {
     const StoreTestInput input{o.required(QStringLiteral("url")), o.required(QStringLiteral("key")),
                                o.required(QStringLiteral("secret"))};
     if (input.link.isEmpty() || input.key.isEmpty() || input.secret.isEmpty())
-        throw Error(QStringLiteral("Please fill in all fields before proceeding"));
+        throw Error(CliTexts::tr("Please fill in all fields before proceeding"));
     const ConnectionParams p = openLocal(dm);
     const NetworkSettings network = NetworkSettings::from(p);
     StoreTestServices services;
@@ -249,21 +275,22 @@ ShopAccess openForSync(DataModule& dm) {
     dm.openAtStartup();
     const auto shop = firstStoredShop(dm.local(), dm.catalogue());
     if (!shop)
-        throw Error(QStringLiteral("No shop is connected; run quillerby-cli store-test first."));
+        throw Error(CliTexts::tr("No shop is connected; run quillerby-cli store-test first."));
     return ShopAccess{shop->website, shop->key, shop->secret, NetworkSettings::from(dm.params())};
 }
 
-SyncProgress terminalProgress(QTextStream& err, const char* what) {
+// `reported` says how many the shop has (%1), `progress` how many of them are done (%1 of %2).
+SyncProgress terminalProgress(QTextStream& err, const QString& reported, const QString& progressText) {
     SyncProgress progress;
     auto done = std::make_shared<int>(0);
     auto total = std::make_shared<int>(0);
-    progress.setMaximum = [total, &err, what](int n) {
+    progress.setMaximum = [total, &err, reported](int n) {
         *total = n;
-        err << "The shop reports " << n << ' ' << what << Qt::endl;
+        err << reported.arg(n) << Qt::endl;
     };
-    progress.pageDone = [done, total, &err, what](int n) {
+    progress.pageDone = [done, total, &err, progressText](int n) {
         *done += n;
-        err << "  " << *done << " of " << *total << ' ' << what << Qt::endl;
+        err << "  " << progressText.arg(*done).arg(*total) << Qt::endl;
     };
     // The shop asked us to wait: say so (the end of the wait needs no line of its own).
     progress.notice = [&err](const QString& text) {
@@ -278,7 +305,9 @@ bool askYes(QTextStream& out, const QString& question) {
     out << terminalText(question) << " [y/N] " << Qt::flush;
     QTextStream in(stdin);
     const QString answer = in.readLine().trimmed().toLower();
-    return answer == QLatin1String("y") || answer == QLatin1String("yes");
+    // The Arabic "yes" (and its first letter) as well, for a terminal that speaks Arabic.
+    return answer == QLatin1String("y") || answer == QLatin1String("yes") || answer == QStringLiteral("ن") ||
+           answer == QStringLiteral("نعم");
 }
 
 int syncOrders(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -286,26 +315,31 @@ int syncOrders(DataModule& dm, const QStringList& args, QTextStream& out, QTextS
     o.allowOnly({QStringLiteral("yes")});
     const ShopAccess shop = openForSync(dm);
     if (!o.has(QStringLiteral("yes"))) {
-        if (!askYes(out, QStringLiteral("This process takes some time to fetch orders\r from your online store do "
+        if (!askYes(out, CliTexts::tr("This process takes some time to fetch orders\r from your online store do "
                                         "you want to continue? \r Click Yes to continue or No to cancel the process")))
             return 0;
     }
-    const OrderSyncResult r = OrderSync(dm, shop).run(terminalProgress(err, "orders"));
+    const OrderSyncResult r = OrderSync(dm, shop).run(terminalProgress(err, CliTexts::tr("The shop reports %1 orders"), CliTexts::tr("%1 of %2 orders")));
     if (r.upToDate) {
-        out << "Your data is up to date" << Qt::endl;
+        out << CliTexts::tr("Your data is up to date") << Qt::endl;
         return 0;
     }
-    err << r.added << " added, " << r.statusChanges << " status changes (" << r.removed
-        << " back in processing), " << r.items << " line items" << Qt::endl;
-    out << "Orders have been successfully fetched from the online store" << Qt::endl;
+    err << CliTexts::tr("%1 added, %2 status changes (%3 back in processing), %4 line items")
+               .arg(r.added)
+               .arg(r.statusChanges)
+               .arg(r.removed)
+               .arg(r.items)
+        << Qt::endl;
+    out << CliTexts::tr("Orders have been successfully fetched from the online store") << Qt::endl;
     return 0;
 }
 
 int syncProducts(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream& err) {
     Options(args, {}).allowOnly({});
     const ShopAccess shop = openForSync(dm);
-    const ProductSyncResult r = ProductSync(dm, shop).run(terminalProgress(err, "products"));
-    out << r.products << " products synchronised" << Qt::endl;
+    const ProductSyncResult r = ProductSync(dm, shop).run(
+        terminalProgress(err, CliTexts::tr("The shop reports %1 products"), CliTexts::tr("%1 of %2 products")));
+    out << CliTexts::tr("%1 products synchronised").arg(r.products) << Qt::endl;
     return 0;
 }
 
@@ -341,7 +375,7 @@ int retrieve(DataModule& dm, const QStringList& args, QTextStream& out, QTextStr
     if (!orders.summary.currency.isEmpty())
         out << ' ' << orders.summary.currency;
     out << Qt::endl;
-    err << orders.rows.size() << " orders waiting to be processed" << Qt::endl;
+    err << CliTexts::tr("%1 orders waiting to be processed").arg(orders.rows.size()) << Qt::endl;
     return 0;
 }
 
@@ -350,15 +384,15 @@ int apply(DataModule& dm, const QStringList& args, QTextStream& out) {
     o.allowOnly({QStringLiteral("action"), QStringLiteral("orders")});
     const auto action = statusActionFromName(o.required(QStringLiteral("action")));
     if (!action)
-        throw UsageError{QStringLiteral("--action must be trash, on-hold, completed or cancelled")};
+        throw UsageError{CliTexts::tr("--action must be trash, on-hold, completed or cancelled")};
     const QStringList ids = o.required(QStringLiteral("orders")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (ids.isEmpty())
-        throw UsageError{QStringLiteral("--orders needs at least one order number")};
+        throw UsageError{CliTexts::tr("--orders needs at least one order number")};
     const ShopAccess shop = openForSync(dm);
     WorkingTables tables(dm);
     for (const QString& id : ids)
         if (!tables.contains(id.trimmed()))
-            throw Error(QStringLiteral("Order %1 is not among the orders of the last retrieval.").arg(id.trimmed()));
+            throw Error(CliTexts::tr("Order %1 is not among the orders of the last retrieval.").arg(id.trimmed()));
     QStringList trimmed;
     for (const QString& id : ids)
         trimmed << id.trimmed();
@@ -406,7 +440,8 @@ int accountingStandIn(DataModule& dm, const QStringList& args, QTextStream& out)
         dm.loadConnectionParams(p);
     }
     createAccountingStandIn(dm, p, name, materials);
-    out << "Accounting stand-in " << name << " created with " << materials.size() << " materials" << Qt::endl;
+    out << CliTexts::tr("Accounting stand-in %1 created with %2 materials").arg(name, QString::number(materials.size()))
+        << Qt::endl;
     return 0;
 }
 
@@ -417,7 +452,7 @@ int postAccounting(DataModule& dm, const QStringList& args, QTextStream& out, QT
     requireConfig(dm);
     dm.openAtStartup();
     if (!dm.isIntegratedWithAlameen())
-        throw Error(QStringLiteral("The accounting integration is off; turn it on with quillerby-cli setup --integration."));
+        throw Error(CliTexts::tr("The accounting integration is off; turn it on with quillerby-cli setup --integration."));
     AccountingPosting posting(dm);
     const QString noSku = posting.storeSkuWarning();
     if (!noSku.isEmpty())
@@ -443,19 +478,19 @@ QStringList orderList(const Options& o) {
         if (!id.trimmed().isEmpty())
             ids << id.trimmed();
     if (ids.isEmpty())
-        throw UsageError{QStringLiteral("--orders needs at least one order number")};
+        throw UsageError{CliTexts::tr("--orders needs at least one order number")};
     return ids;
 }
 
 void requireGui(const char* command) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        throw Error(QStringLiteral("%1 needs the program's graphical session").arg(QLatin1String(command)));
+        throw Error(CliTexts::tr("%1 needs the program's graphical session").arg(QLatin1String(command)));
 }
 
 // Every page as DIR/page-N.png; returns how many were written.
 int writePngPages(const report::PreparedDocument& doc, const QString& dir) {
     if (!QDir().mkpath(dir))
-        throw Error(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(dir)));
+        throw Error(CliTexts::tr("Cannot create the folder %1").arg(QDir::toNativeSeparators(dir)));
     for (int i = 0; i < doc.pages.size(); ++i) {
         report::PreparedDocument one;
         one.pages << doc.pages[i];
@@ -472,7 +507,7 @@ int printInvoices(DataModule& dm, const QStringList& args, QTextStream& out, QTe
     const int outputs = int(o.has(QStringLiteral("pdf"))) + int(o.has(QStringLiteral("png"))) +
                         int(o.has(QStringLiteral("printer")));
     if (outputs != 1)
-        throw UsageError{QStringLiteral("print-invoices needs one of --pdf, --png and --printer")};
+        throw UsageError{CliTexts::tr("print-invoices needs one of --pdf, --png and --printer")};
     requireGui("print-invoices");
     requireConfig(dm);
     dm.openAtStartup();
@@ -485,14 +520,15 @@ int printInvoices(DataModule& dm, const QStringList& args, QTextStream& out, QTe
     QString why;
     const report::Report layout = report::invoiceTemplate(templatePath, &why);
     if (templatePath.isEmpty())
-        err << "No invoice template is set as the default; printing the built-in receipt." << Qt::endl;
+        err << CliTexts::tr("No invoice template is set as the default; printing the built-in receipt.") << Qt::endl;
     else if (!why.isEmpty())
-        err << "Template " << QDir::toNativeSeparators(templatePath) << " could not be loaded: " << why
-            << "; printing the built-in receipt." << Qt::endl;
+        err << CliTexts::tr("Template %1 could not be loaded: %2; printing the built-in receipt.")
+                   .arg(QDir::toNativeSeparators(templatePath), why)
+            << Qt::endl;
     const WorkingTables tables(dm);
     for (const QString& id : ids)
         if (!tables.contains(id))
-            throw Error(QStringLiteral("Order %1 is not among the orders of the last retrieval.").arg(id));
+            throw Error(CliTexts::tr("Order %1 is not among the orders of the last retrieval.").arg(id));
     report::PreparedDocument doc;
     for (const QString& id : ids) {
         const InvoiceRows head = tables.invoiceHead(id);
@@ -502,7 +538,7 @@ int printInvoices(DataModule& dm, const QStringList& args, QTextStream& out, QTe
     QString target;
     if (o.has(QStringLiteral("pdf"))) {
         target = o.value(QStringLiteral("pdf"));
-        report::exportPdf(doc, target, QStringLiteral("Invoices"));
+        report::exportPdf(doc, target, CliTexts::tr("Invoices"));
     } else if (o.has(QStringLiteral("png"))) {
         target = o.value(QStringLiteral("png"));
         writePngPages(doc, target);
@@ -510,14 +546,18 @@ int printInvoices(DataModule& dm, const QStringList& args, QTextStream& out, QTe
         target = o.value(QStringLiteral("printer"));
         report::printOnPrinter(doc, target == QLatin1String("default") ? QString() : target);
     }
-    out << ids.size() << " invoices, " << doc.pages.size() << " pages: " << QDir::toNativeSeparators(target) << Qt::endl;
+    out << CliTexts::tr("%1 invoices, %2 pages: %3")
+               .arg(ids.size())
+               .arg(doc.pages.size())
+               .arg(QDir::toNativeSeparators(target))
+        << Qt::endl;
     return 0;
 }
 
 int salesReport(DataModule& dm, const QStringList& argsIn, QTextStream& out, QTextStream& err) {
     QStringList args = argsIn;
     if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
-        throw UsageError{QStringLiteral("report needs monthly, best-selling, payment-method or customers")};
+        throw UsageError{CliTexts::tr("report needs monthly, best-selling, payment-method or customers")};
     const QString which = args.takeFirst();
     const Options o(args, {});
     o.allowOnly({QStringLiteral("pdf"), QStringLiteral("xlsx"), QStringLiteral("html")});
@@ -526,7 +566,7 @@ int salesReport(DataModule& dm, const QStringList& argsIn, QTextStream& out, QTe
         if (o.has(QLatin1String(f)))
             formats << QLatin1String(f);
     if (formats.size() != 1)
-        throw UsageError{QStringLiteral("report needs one of --pdf, --xlsx or --html")};
+        throw UsageError{CliTexts::tr("report needs one of --pdf, --xlsx or --html")};
     const QString format = formats.first();
     const QString path = o.value(format);
     requireGui("report");
@@ -544,30 +584,31 @@ int salesReport(DataModule& dm, const QStringList& argsIn, QTextStream& out, QTe
         const QString designFile = report::MonthlySalesReport::templatePath(QDir::currentPath());
         const QString folder = QFileInfo(designFile).absolutePath();
         if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-            err << "The folder " << QDir::toNativeSeparators(folder)
-                << " could not be made; the report uses its built-in design." << Qt::endl;
+            err << CliTexts::tr("The folder %1 could not be made; the report uses its built-in design.")
+                       .arg(QDir::toNativeSeparators(folder))
+                << Qt::endl;
         } else {
             try {
                 monthly.useTemplateFile(designFile);
             } catch (const Error& e) {
-                err << e.message() << "; the report uses its built-in design." << Qt::endl;
+                err << CliTexts::tr("%1; the report uses its built-in design.").arg(e.message()) << Qt::endl;
             }
         }
         doc = monthly.prepare(dataset(SalesReportData(dm).monthlySales()), dm.settings().reportNumberFormat);
-        title = QStringLiteral("Monthly Sales Report");
+        title = QCoreApplication::translate("SalesReports", "Monthly Sales Report");
     } else if (which == QLatin1String("best-selling")) {
         doc = report::prepareBestSelling(dataset(SalesReportData(dm).bestSelling()));
-        title = QStringLiteral("Best selling products");
+        title = QCoreApplication::translate("SalesReports", "Best selling products");
     } else if (which == QLatin1String("payment-method")) {
         doc = report::preparePaymentMethods(dataset(SalesReportData(dm).paymentMethods()));
-        title = QStringLiteral("Sales depending on the payment method");
+        title = QCoreApplication::translate("SalesReports", "Sales depending on the payment method");
     } else if (which == QLatin1String("customers")) {
         CustomerList customers(dm);
         customers.ensureView();
         doc = report::prepareCustomerList(dataset(CustomerList::forPrinting(customers.all())));
-        title = QStringLiteral("Customer List");
+        title = QCoreApplication::translate("SalesReports", "Customer List");
     } else {
-        throw UsageError{QStringLiteral("Unknown report %1").arg(which)};
+        throw UsageError{CliTexts::tr("Unknown report %1").arg(which)};
     }
     if (format == QLatin1String("pdf"))
         report::exportPdf(doc, path, title);
@@ -575,7 +616,8 @@ int salesReport(DataModule& dm, const QStringList& argsIn, QTextStream& out, QTe
         report::exportXlsx(doc, path);
     else
         report::exportHtml(doc, path, title);
-    out << title << ", " << doc.pages.size() << " pages: " << QDir::toNativeSeparators(path) << Qt::endl;
+    out << CliTexts::tr("%1, %2 pages: %3").arg(title).arg(doc.pages.size()).arg(QDir::toNativeSeparators(path))
+        << Qt::endl;
     return 0;
 }
 
@@ -592,7 +634,7 @@ int render(DataModule& dm, const QStringList& args, QTextStream& out) {
     const WorkingTables tables(dm);
     const QString order = o.value(QStringLiteral("order"));
     if (!order.isEmpty() && !tables.contains(order))
-        throw Error(QStringLiteral("Order %1 is not among the orders of the last retrieval.").arg(order));
+        throw Error(CliTexts::tr("Order %1 is not among the orders of the last retrieval.").arg(order));
     InvoiceRows head{WorkingTables::invoiceHeadFields() + WorkingTables::invoiceSellerFields(), {}};
     InvoiceRows items{WorkingTables::invoiceItemFields(), {}};
     if (!order.isEmpty()) {
@@ -601,7 +643,7 @@ int render(DataModule& dm, const QStringList& args, QTextStream& out) {
     }
     const report::PreparedDocument doc = report::prepareInvoice(layout, {head.fields, head.rows}, {items.fields, items.rows});
     report::exportPdf(doc, pdf, QFileInfo(templatePath).completeBaseName());
-    out << doc.pages.size() << " pages: " << QDir::toNativeSeparators(pdf) << Qt::endl;
+    out << CliTexts::tr("%1 pages: %2").arg(doc.pages.size()).arg(QDir::toNativeSeparators(pdf)) << Qt::endl;
     return 0;
 }
 
@@ -620,7 +662,7 @@ QString cellText(const QVariant& v) {
 
 int query(DataModule& dm, const QStringList& args, QTextStream& out) {
     if (args.size() != 1)
-        throw UsageError{QStringLiteral("query takes one SQL statement")};
+        throw UsageError{CliTexts::tr("query takes one SQL statement")};
     const ConnectionParams p = openLocal(dm);
     QSqlQuery q = execSql(dm.local(), args.first());
     if (!q.isSelect())
@@ -649,20 +691,20 @@ int runCli(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
         while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
             const QString opt = args.takeFirst();
             if (opt == QLatin1String("--help")) {
-                out << kUsage;
+                out << CliTexts::tr(kUsage);
                 return 0;
             }
             if (args.isEmpty())
-                throw UsageError{QStringLiteral("Option %1 needs a value").arg(opt)};
+                throw UsageError{CliTexts::tr("Option %1 needs a value").arg(opt)};
             if (opt == QLatin1String("--home"))
                 home = args.takeFirst();
             else if (opt == QLatin1String("--documents"))
                 documents = args.takeFirst();
             else
-                throw UsageError{QStringLiteral("Unknown option %1").arg(opt)};
+                throw UsageError{CliTexts::tr("Unknown option %1").arg(opt)};
         }
         if (args.isEmpty())
-            throw UsageError{QStringLiteral("No command given")};
+            throw UsageError{CliTexts::tr("No command given")};
         const QString command = args.takeFirst();
         DataModule dm(AppPaths::fromFolders(home, documents));
         if (command == QLatin1String("setup"))
@@ -692,13 +734,13 @@ int runCli(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
             return render(dm, args, out);
 #else
         if (isDrawingCommand(command))
-            throw Error(QStringLiteral("%1 is done by %2, which is missing").arg(command, QLatin1String(kDrawingProgram)));
+            throw Error(CliTexts::tr("%1 is done by %2, which is missing").arg(command, QLatin1String(kDrawingProgram)));
 #endif
         if (command == QLatin1String("query"))
             return query(dm, args, out);
-        throw UsageError{QStringLiteral("Unknown command %1").arg(command)};
+        throw UsageError{CliTexts::tr("Unknown command %1").arg(command)};
     } catch (const UsageError& e) {
-        err << e.text << "\n\n" << kUsage;
+        err << e.text << "\n\n" << CliTexts::tr(kUsage);
         err.flush();
         return 1;
     } catch (const Error& e) {

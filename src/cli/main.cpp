@@ -1,4 +1,5 @@
 #include "cli/clicommands.h"
+#include "config/language.h"
 
 #include <QCoreApplication>
 
@@ -71,6 +72,14 @@ int main(int argc, char** argv) {
         return runDrawingProgram(argv);
 #endif
     QCoreApplication::setApplicationName(QStringLiteral("Quillerby"));
+    // Messages in the terminal's language (LC_ALL, LC_MESSAGES, LANG); reports laid out to match.
+    quillerby::Translation translation;
+    const quillerby::Language language = quillerby::languageFromEnvironment();
+    translation.install(language);
+#if QUILLERBY_CLI_DRAWING
+    if (drawing)
+        QGuiApplication::setLayoutDirection(quillerby::layoutDirection(translation.language()));
+#endif
     QTextStream out(stdout);
     QTextStream err(stderr);
     const int rc = quillerby::runCli(app.arguments().mid(1), out, err);

@@ -14,6 +14,12 @@
 namespace quillerby {
 
 namespace {
+struct AccountingPostingTexts {
+    Q_DECLARE_TR_FUNCTIONS(AccountingPosting)
+};
+} // namespace
+
+namespace {
 
 const QString kZeroGuid = QStringLiteral("00000000-0000-0000-0000-000000000000");
 
@@ -55,14 +61,13 @@ QString text(const QVariant& v) {
     return s.isNull() ? QStringLiteral("") : s;
 }
 
-QString tr(const char* source) { return QCoreApplication::translate("AccountingPosting", source); }
 
 } // namespace
 
 AccountingPosting::AccountingPosting(DataModule& dm) : m_dm(dm) {}
 
 QString AccountingPosting::storeSkuHeader() {
-    return QStringLiteral("The following products do not have an SKU in\rThe online store:\r");
+    return AccountingPostingTexts::tr("The following products do not have an SKU in\rThe online store:\r");
 }
 
 QString AccountingPosting::storeSkuWarning() const {
@@ -73,8 +78,8 @@ QString AccountingPosting::storeSkuWarning() const {
         lines += text(q.value(0)) + QStringLiteral(" in order No ") + text(q.value(2)) + QLatin1Char('\r');
     if (lines.isEmpty())
         return {};
-    return storeSkuHeader() + lines + QStringLiteral("Please add an SKU for these products first and") +
-           QLatin1Char('\r') + QStringLiteral("then update the list of ordrs again");
+    return storeSkuHeader() + lines + AccountingPostingTexts::tr("Please add an SKU for these products first and") +
+           QLatin1Char('\r') + AccountingPostingTexts::tr("then update the list of ordrs again");
 }
 
 std::optional<QString> AccountingPosting::materialProblem() const {
@@ -90,9 +95,9 @@ std::optional<QString> AccountingPosting::materialProblem() const {
         return std::nullopt;
     if (count >= 12)
         return tooManyText();
-    return QStringLiteral("The following products do not have  SKU in\rAl-Ameen Accounting system:\r\r") + lines +
-           QStringLiteral("Please add  SKU for these products  and") + QLatin1Char('\r') +
-           QStringLiteral("then update the list of orders again");
+    return AccountingPostingTexts::tr("The following products do not have  SKU in\rAl-Ameen Accounting system:\r\r") + lines +
+           AccountingPostingTexts::tr("Please add  SKU for these products  and") + QLatin1Char('\r') +
+           AccountingPostingTexts::tr("then update the list of orders again");
 }
 
 QString AccountingPosting::closingText(const QList<PostedOrder>& posted) {
@@ -103,7 +108,7 @@ QString AccountingPosting::closingText(const QList<PostedOrder>& posted) {
     if (leftOut.isEmpty())
         return successText();
     return successText() + QStringLiteral("\r\r") +
-           tr("The accounting system's bills have no discount column, so the discount and fees of these orders "
+           AccountingPostingTexts::tr("The accounting system's bills have no discount column, so the discount and fees of these orders "
               "are not on their bills: %1")
                .arg(leftOut.join(QStringLiteral(", ")));
 }
@@ -147,7 +152,7 @@ QList<PostedOrder> AccountingPosting::post(const QStringList& orderIds,
     // The bill type and its defaults, with the first currency and store where it names none.
     const QVariantList billType = first("accounting_bill_type");
     if (billType.isEmpty())
-        throw Error(QStringLiteral("The accounting database has no bill type with Type 1 and SortNum 2."));
+        throw Error(AccountingPostingTexts::tr("The accounting database has no bill type with Type 1 and SortNum 2."));
     const QString typeGuid = guidText(billType[0]);
     QString currency = guidText(billType[1]);
     QString store = guidText(billType[2]);
@@ -195,7 +200,7 @@ QList<PostedOrder> AccountingPosting::post(const QStringList& orderIds,
                 QSqlQuery o = execSql(local, sql.statement(QStringLiteral("accounting_working_order")),
                                       {{QStringLiteral("id"), orderId}});
                 if (!o.next())
-                    throw Error(QStringLiteral("It is not among the orders of the last retrieval."));
+                    throw Error(AccountingPostingTexts::tr("It is not among the orders of the last retrieval."));
                 const QVariant postDate = o.value(0);
                 const QString mobile = text(o.value(1));
                 const bool billing = !o.value(2).isNull();
@@ -313,7 +318,7 @@ QList<PostedOrder> AccountingPosting::post(const QStringList& orderIds,
                     result.billNumber = billNumber;
                 });
             } catch (const Error& e) {
-                throw Error(QStringLiteral("Order %1: %2").arg(orderId, e.message()));
+                throw Error(AccountingPostingTexts::tr("Order %1: %2").arg(orderId, e.message()));
             }
             results.append(result);
             if (posted)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -51,9 +52,9 @@ public:
     int standInLogCount() const;
 
     static QString storeSkuHeader();
-    static QString tooManyText() { return QStringLiteral("Too Many prodcuts do not have SKU"); }
-    static QString successText() { return QStringLiteral("Accounting System Successfully updated "); }
-    static QString noneSelectedText() { return QStringLiteral("No order was selected "); }
+    static QString tooManyText() { return QCoreApplication::translate("AccountingPosting", "Too Many prodcuts do not have SKU"); }
+    static QString successText() { return QCoreApplication::translate("AccountingPosting", "Accounting System Successfully updated "); }
+    static QString noneSelectedText() { return QCoreApplication::translate("AccountingPosting", "No order was selected "); }
     // The message after a posting: successText(), then the orders whose discount or fee the bills could not
     // hold, when there are any.
     static QString closingText(const QList<PostedOrder>& posted);

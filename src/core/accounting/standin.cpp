@@ -8,8 +8,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+#include <QCoreApplication>
 
 namespace quillerby {
+
+namespace {
+struct AccountingPostingTexts {
+    Q_DECLARE_TR_FUNCTIONS(AccountingPosting)
+};
+} // namespace
 
 namespace {
 QString newGuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
@@ -20,7 +27,7 @@ void createAccountingStandIn(DataModule& dm, const ConnectionParams& params, con
     ConnectionParams p = params;
     p.database = name;
     if (name.trimmed().isEmpty())
-        throw Error(QStringLiteral("The accounting database needs a name."));
+        throw Error(AccountingPostingTexts::tr("The accounting database needs a name."));
     dm.configure(p);
     if (p.engine == Engine::MsSql) {
         static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,99}$"));
@@ -28,16 +35,16 @@ void createAccountingStandIn(DataModule& dm, const ConnectionParams& params, con
             throw Error(QStringLiteral("\"%1\" is not a valid database name (letters, digits and \"_\" only).").arg(name));
         dm.open(ConnectionRole::Master);
         if (scalar(dm.master(), dm.catalogue().statement(QStringLiteral("accounting_standin_exists")), {{"n", name}}).toInt() > 0)
-            throw Error(QStringLiteral("The database %1 exists already.").arg(name));
+            throw Error(AccountingPostingTexts::tr("The database %1 exists already.").arg(name));
         execSql(dm.master(), dm.catalogue().statement(QStringLiteral("accounting_standin_create")).replace(QStringLiteral("{database}"), name));
     } else {
         const QString file = dm.accountingDatabaseFile();
         if (QFileInfo::exists(file))
-            throw Error(QStringLiteral("The file %1 exists already.").arg(file));
+            throw Error(AccountingPostingTexts::tr("The file %1 exists already.").arg(file));
         QDir().mkpath(QFileInfo(file).absolutePath());
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly)) // an empty file is an empty SQLite database
-            throw Error(QStringLiteral("Cannot create %1: %2").arg(file, f.errorString()));
+            throw Error(AccountingPostingTexts::tr("Cannot create %1: %2").arg(file, f.errorString()));
     }
     dm.open(ConnectionRole::Accounting);
     const QSqlDatabase acc = dm.accounting();

@@ -21,6 +21,28 @@ TableRows SalesReportData::monthlySales() const {
     TableRows t = TableRows::read(q);
     if (t.rows.isEmpty())
         throw Error(noMonthlyDataText());
+    // The query names the months in English; the report shows them in the interface's language.
+    static const char* const months[] = {
+        QT_TRANSLATE_NOOP("SalesReports", "January"),   QT_TRANSLATE_NOOP("SalesReports", "February"),
+        QT_TRANSLATE_NOOP("SalesReports", "March"),     QT_TRANSLATE_NOOP("SalesReports", "April"),
+        QT_TRANSLATE_NOOP("SalesReports", "May"),       QT_TRANSLATE_NOOP("SalesReports", "June"),
+        QT_TRANSLATE_NOOP("SalesReports", "July"),      QT_TRANSLATE_NOOP("SalesReports", "August"),
+        QT_TRANSLATE_NOOP("SalesReports", "September"), QT_TRANSLATE_NOOP("SalesReports", "October"),
+        QT_TRANSLATE_NOOP("SalesReports", "November"),  QT_TRANSLATE_NOOP("SalesReports", "December")};
+    const int name = t.fieldIndex(QStringLiteral("month_name"));
+    for (QVariantList& row : t.rows) {
+        if (name < 0 || name >= row.size())
+            break;
+        const QString english = row[name].toString().trimmed();
+        for (const char* month : months) {
+            if (english.compare(QLatin1String(month), Qt::CaseInsensitive) != 0)
+                continue;
+            // Untranslated (English), the value stays exactly as the query gave it.
+            const QString shown = QCoreApplication::translate("SalesReports", month);
+            if (shown != QLatin1String(month))
+                row[name] = shown;
+        }
+    }
     return t;
 }
 

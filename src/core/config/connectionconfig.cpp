@@ -9,8 +9,15 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QCoreApplication>
 
 namespace quillerby {
+
+namespace {
+struct ConfigurationTexts {
+    Q_DECLARE_TR_FUNCTIONS(Configuration)
+};
+} // namespace
 
 namespace {
 const QString kSection = QStringLiteral("Connection");
@@ -89,7 +96,7 @@ QString localDatabaseName(const ConnectionParams& params) {
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,99}$"));
     if (!valid.match(params.localDatabase).hasMatch())
         throw Error(
-            QStringLiteral("LocalDatabase \"%1\" in config.ini is not a valid database name (letters, "
+            ConfigurationTexts::tr("LocalDatabase \"%1\" in config.ini is not a valid database name (letters, "
                            "digits and \"_\" only).")
                 .arg(params.localDatabase));
     return params.localDatabase;
@@ -121,11 +128,11 @@ std::optional<QString> decodeStoredPassword(const QString& stored) {
 }
 
 QString configProblemText(const QString& configFile, const QStringList& problems) {
-    QString text = QStringLiteral("The configuration file %1 cannot be used as it is:").arg(configFile);
+    QString text = ConfigurationTexts::tr("The configuration file %1 cannot be used as it is:").arg(configFile);
     for (const QString& p : problems)
         text += QStringLiteral("\r\n- ") + p;
     text +=
-        QStringLiteral("\r\nThe file was not changed. Mend it in the settings window and save, or edit it "
+        ConfigurationTexts::tr("\r\nThe file was not changed. Mend it in the settings window and save, or edit it "
                        "by hand.");
     return text;
 }
@@ -138,7 +145,7 @@ void loadConnectionParams(const QString& configFile, ConnectionParams& p, QStrin
     const IniFile ini = IniFile::load(configFile);
     QStringList found;
     for (const IniFile::BrokenLine& line : ini.brokenLines())
-        found << QStringLiteral("line %1, \"%2\", is not a [section], a key=value line or a comment.")
+        found << ConfigurationTexts::tr("line %1, \"%2\", is not a [section], a key=value line or a comment.")
                      .arg(line.number)
                      .arg(line.text.trimmed().left(80));
     p.server = readText(ini, QStringLiteral("Server"));
@@ -155,7 +162,7 @@ void loadConnectionParams(const QString& configFile, ConnectionParams& p, QStrin
         p.username = readText(ini, QStringLiteral("Username"));
         const auto password = decodeStoredPassword(readText(ini, QStringLiteral("Password")));
         if (!password)
-            found << QStringLiteral("Password is not a password as the program writes it (Base64 text of "
+            found << ConfigurationTexts::tr("Password is not a password as the program writes it (Base64 text of "
                                     "UTF-8 bytes).");
         p.password = password.value_or(QString());
     }
@@ -164,8 +171,13 @@ void loadConnectionParams(const QString& configFile, ConnectionParams& p, QStrin
     p.engine = engine == QLatin1String("sqlite") ? Engine::Sqlite : Engine::MsSql;
     // Absent means SQL Server (files of older versions); anything else present is a typing error.
     if (engineText && engine != QLatin1String("sqlite") && engine != QLatin1String("mssql"))
-        found << QStringLiteral("Engine \"%1\" is not known; it must be sqlite or mssql.")
+        found << ConfigurationTexts::tr("Engine \"%1\" is not known; it must be sqlite or mssql.")
                      .arg(engineText->left(40));
+    const auto languageText = ini.value(kSection, QStringLiteral("Language"));
+    const auto language = languageFromCode(languageText.value_or(QStringLiteral("en")));
+    p.language = language.value_or(Language::English);
+    if (!language)
+        found << unknownLanguageText(*languageText);
     p.databaseFile = readText(ini, QStringLiteral("DatabaseFile"));
     p.odbcDriver = readText(ini, QStringLiteral("OdbcDriver"));
     p.localDatabase = readText(ini, QStringLiteral("LocalDatabase")).trimmed();
@@ -195,9 +207,9 @@ void loadConnectionParams(const QString& configFile, ConnectionParams& p, QStrin
 
 void saveConnectionParams(const QString& appDataFolder, const ConnectionParams& p) {
     if (appDataFolder.isEmpty())
-        throw Error(QStringLiteral("The per-user settings folder is unknown."));
+        throw Error(ConfigurationTexts::tr("The per-user settings folder is unknown."));
     if (!QDir().mkpath(appDataFolder))
-        throw Error(QStringLiteral("Cannot create the folder %1").arg(appDataFolder));
+        throw Error(ConfigurationTexts::tr("Cannot create the folder %1").arg(appDataFolder));
     const QString file = appDataFolder + QStringLiteral("config.ini");
     IniFile ini = IniFile::load(file);
     // Saving is the user's answer to the problems the settings window showed: a broken line is kept, as a
@@ -226,6 +238,17 @@ void saveConnectionParams(const QString& appDataFolder, const ConnectionParams& 
     // Written only where the user put it; a value that was refused is replaced by the one in use.
     if (ini.value(kSection, QStringLiteral("Connections")))
         ini.setValue(kSection, QStringLiteral("Connections"), QString::number(p.connections));
+    ini.save(file);
+}
+
+void saveLanguage(const QString& appDataFolder, Language language) {
+    if (appDataFolder.isEmpty())
+        throw Error(ConfigurationTexts::tr("The per-user settings folder is unknown."));
+    if (!QDir().mkpath(appDataFolder))
+        throw Error(ConfigurationTexts::tr("Cannot create the folder %1").arg(appDataFolder));
+    const QString file = appDataFolder + QStringLiteral("config.ini");
+    IniFile ini = IniFile::load(file);
+    ini.setValue(kSection, QStringLiteral("Language"), languageCode(language));
     ini.save(file);
 }
 

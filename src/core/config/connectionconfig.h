@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/language.h"
+
 #include <QString>
 
 namespace quillerby {
@@ -52,6 +54,10 @@ struct ConnectionParams {
     // outside that range or not a number is named as a problem of the file.
     int connections = 4;
     QString serverBrowseAddress;     // SQL Server Browser target; empty = broadcast
+
+    // The interface's language (key "Language", "en" or "ar"; absent means English). Read here; written only
+    // by saveLanguage(), so that saving the connection keeps the user's choice.
+    Language language = Language::English;
 };
 
 QString defaultOdbcDriver();
@@ -67,6 +73,10 @@ void loadConnectionParams(const QString& configFile, ConnectionParams& params);
 // Creates the folder (with parents) and writes the keys in their fixed order; keys it does not write keep
 // what the file held. Raises Error when the folder or the file cannot be written.
 void saveConnectionParams(const QString& appDataFolder, const ConnectionParams& params);
+
+// Sets config.ini's Language key, keeping every other line of the file. Creates the folder and the file when
+// they are missing. Raises Error when they cannot be written.
+void saveLanguage(const QString& appDataFolder, Language language);
 
 QString encodePassword(const QString& password);
 QString decodePassword(const QString& stored);

@@ -12,8 +12,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QCoreApplication>
 
 namespace quillerby {
+
+namespace {
+struct DataModuleTexts {
+    Q_DECLARE_TR_FUNCTIONS(DataModule)
+};
+} // namespace
 
 namespace {
 QAtomicInt g_instances;
@@ -29,7 +36,7 @@ QString odbcValue(const QString& v) {
 
 QString sqlError(const QSqlError& e) {
     const QString t = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed();
-    return t.isEmpty() ? QStringLiteral("The database could not be opened.") : t;
+    return t.isEmpty() ? DataModuleTexts::tr("The database could not be opened.") : t;
 }
 } // namespace
 
@@ -178,19 +185,19 @@ namespace {
 void checkSqliteFile(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("The database file %1 cannot be read: %2").arg(file, f.errorString()));
+        throw Error(DataModuleTexts::tr("The database file %1 cannot be read: %2").arg(file, f.errorString()));
     const QByteArray head = f.read(16);
     // An empty file is what SQLite itself leaves before the first table; anything else must be a database.
     if (!head.isEmpty() && head != QByteArray("SQLite format 3\0", 16))
         throw Error(
-            QStringLiteral("The file %1 is not a SQLite database. It was left as it is; choose another "
+            DataModuleTexts::tr("The file %1 is not a SQLite database. It was left as it is; choose another "
                            "file in the settings.")
                 .arg(file));
     // The write permission the user took away, also where the system would let this user write anyway.
     const QFileInfo info(file);
     if (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))
         throw Error(
-            QStringLiteral("The database file %1 is read-only; the program must be able to write to it. "
+            DataModuleTexts::tr("The database file %1 is read-only; the program must be able to write to it. "
                            "It was left as it is.")
                 .arg(file));
 }
@@ -199,18 +206,18 @@ void checkSqliteFile(const QString& file) {
 void DataModule::open(ConnectionRole role, bool createIfMissing) {
     QSqlDatabase db = connection(role);
     if (!db.isValid())
-        throw Error(QStringLiteral("The database connection is not configured."));
+        throw Error(DataModuleTexts::tr("The database connection is not configured."));
     if (db.isOpen())
         return;
     if (m_params.engine == Engine::Sqlite && role != ConnectionRole::Master) {
         const QString file = db.databaseName();
         if (file.isEmpty())
-            throw Error(QStringLiteral("No accounting database is named in the settings."));
+            throw Error(DataModuleTexts::tr("No accounting database is named in the settings."));
         if (!QFileInfo::exists(file)) {
             if (!createIfMissing)
-                throw Error(QStringLiteral("The database file %1 does not exist.").arg(file));
+                throw Error(DataModuleTexts::tr("The database file %1 does not exist.").arg(file));
             if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-                throw Error(QStringLiteral("Cannot create the folder of %1").arg(file));
+                throw Error(DataModuleTexts::tr("Cannot create the folder of %1").arg(file));
         } else {
             checkSqliteFile(file);
         }
@@ -281,9 +288,9 @@ DataModule::ThreadConnection::ThreadConnection(const DataModule& dm, ConnectionR
     m_name = dm.connectionName(role) + QStringLiteral("-thread-%1").arg(counter.fetchAndAddRelaxed(1));
     QSqlDatabase db = QSqlDatabase::cloneDatabase(dm.connectionName(role), m_name);
     if (!db.isValid())
-        throw Error(QStringLiteral("The database connection is not configured."));
+        throw Error(DataModuleTexts::tr("The database connection is not configured."));
     if (dm.engine() == Engine::Sqlite && !QFileInfo::exists(db.databaseName()))
-        throw Error(QStringLiteral("The database file %1 does not exist.").arg(db.databaseName()));
+        throw Error(DataModuleTexts::tr("The database file %1 does not exist.").arg(db.databaseName()));
     if (!db.open())
         throw Error(sqlError(db.lastError()));
     if (dm.engine() == Engine::Sqlite)

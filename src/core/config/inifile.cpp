@@ -6,8 +6,15 @@
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QTextStream>
+#include <QCoreApplication>
 
 namespace quillerby {
+
+namespace {
+struct ConfigurationTexts {
+    Q_DECLARE_TR_FUNCTIONS(Configuration)
+};
+} // namespace
 
 IniFile IniFile::load(const QString& path) {
     IniFile ini;
@@ -15,7 +22,7 @@ IniFile IniFile::load(const QString& path) {
     if (!f.exists())
         return ini;
     if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()));
+        throw Error(ConfigurationTexts::tr("Cannot read %1: %2").arg(path, f.errorString()));
     return fromText(f.readAll());
 }
 
@@ -141,10 +148,10 @@ QString IniFile::toText() const {
 void IniFile::save(const QString& path) const {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
+        throw Error(ConfigurationTexts::tr("Cannot write %1: %2").arg(path, f.errorString()));
     f.write(toText().toUtf8());
     if (!f.commit())
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
+        throw Error(ConfigurationTexts::tr("Cannot write %1: %2").arg(path, f.errorString()));
 #ifndef Q_OS_WIN
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 #endif

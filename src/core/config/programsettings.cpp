@@ -6,19 +6,26 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QCoreApplication>
 
 namespace quillerby {
 
 namespace {
+struct ProgramSettingsTexts {
+    Q_DECLARE_TR_FUNCTIONS(ProgramSettings)
+};
+} // namespace
+
+namespace {
 QString nullError(const QString& column) {
-    return QStringLiteral("The program setting \"%1\" is missing (NULL) in set000.").arg(column);
+    return ProgramSettingsTexts::tr("The program setting \"%1\" is missing (NULL) in set000.").arg(column);
 }
 } // namespace
 
 void readProgramSettings(const QSqlDatabase& db, const Catalogue& catalogue, ProgramSettings& s) {
     QSqlQuery q = execSql(db, catalogue.statement(QStringLiteral("settings_query")));
     if (!q.next())
-        throw Error(QStringLiteral("The settings query returned no row."));
+        throw Error(ProgramSettingsTexts::tr("The settings query returned no row."));
     const QSqlRecord r = q.record();
     const auto column = [&](const char* name) { return q.value(r.indexOf(QLatin1String(name))); };
 
@@ -28,7 +35,7 @@ void readProgramSettings(const QSqlDatabase& db, const Catalogue& catalogue, Pro
     bool ok = true;
     const int digitCount = digits.isNull() ? 0 : digits.toString().trimmed().toInt(&ok);
     if (!ok)
-        throw Error(QStringLiteral("Conversion failed when converting the value '%1' to data type int.")
+        throw Error(ProgramSettingsTexts::tr("Conversion failed when converting the value '%1' to data type int.")
                         .arg(digits.toString()));
 
     if (digits.isNull())

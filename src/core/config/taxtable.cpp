@@ -4,6 +4,7 @@
 #include "db/catalogue.h"
 #include "db/sqlexec.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 namespace quillerby {
@@ -135,11 +136,17 @@ bool TaxTableModel::setData(const QModelIndex& index, const QVariant& value, int
 }
 
 QVariant TaxTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const char* names[ColumnCount] = {"ID", "TaxeName", "Rate", "Priority", "compound", "shipping"};
+    // The table's column names, as the grid shows them; translated with the interface.
+    static const char* names[ColumnCount] = {QT_TRANSLATE_NOOP("quillerby::TaxTableModel", "ID"),
+                                             QT_TRANSLATE_NOOP("quillerby::TaxTableModel", "TaxeName"),
+                                             QT_TRANSLATE_NOOP("quillerby::TaxTableModel", "Rate"),
+                                             QT_TRANSLATE_NOOP("quillerby::TaxTableModel", "Priority"),
+                                             QT_TRANSLATE_NOOP("quillerby::TaxTableModel", "compound"),
+                                             QT_TRANSLATE_NOOP("quillerby::TaxTableModel", "shipping")};
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal && section >= 0 && section < ColumnCount)
-        return QLatin1String(names[section]);
+        return QCoreApplication::translate("quillerby::TaxTableModel", names[section]);
     if (orientation == Qt::Vertical)
         return section + 1;
     return {};

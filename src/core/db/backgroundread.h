@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "config/datamodule.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 #include <future>
@@ -26,7 +27,7 @@ auto readInBackground(const DataModule& dm, Read read, FileAccess access = FileA
     if (!dm.local().isOpen()) {
         std::promise<decltype(read(QSqlDatabase()))> failed;
         failed.set_exception(
-            std::make_exception_ptr(Error(QStringLiteral("The database connection is not open."))));
+            std::make_exception_ptr(Error(QCoreApplication::translate("Database", "The database connection is not open."))));
         return failed.get_future();
     }
     return std::async(std::launch::async, [&dm, read = std::move(read), access] {

@@ -21,9 +21,9 @@ namespace quillerby {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("DatabaseLock", text);
-}
+struct DatabaseLockTexts {
+    Q_DECLARE_TR_FUNCTIONS(DatabaseLock)
+};
 
 const char* const kSinceFormat = "yyyy-MM-dd HH:mm:ss";
 
@@ -53,7 +53,7 @@ bool tryLockFile(QFile& file) {
     const DWORD why = GetLastError();
     if (why == ERROR_LOCK_VIOLATION || why == ERROR_IO_PENDING)
         return false;
-    throw Error(tr("The lock file %1 cannot be locked (error %2).").arg(file.fileName()).arg(why));
+    throw Error(DatabaseLockTexts::tr("The lock file %1 cannot be locked (error %2).").arg(file.fileName()).arg(why));
 #else
     // flock(), not fcntl(): its lock belongs to the open file, so two locks of one process exclude each other
     // as two processes do, and closing another descriptor of the file does not drop it.
@@ -64,7 +64,7 @@ bool tryLockFile(QFile& file) {
             continue;
         if (errno == EWOULDBLOCK)
             return false;
-        throw Error(tr("The lock file %1 cannot be locked: %2")
+        throw Error(DatabaseLockTexts::tr("The lock file %1 cannot be locked: %2")
                         .arg(file.fileName(), QString::fromLocal8Bit(std::strerror(errno))));
     }
 #endif
@@ -126,7 +126,7 @@ bool DatabaseLock::tryAcquire() {
             if (!m_file->open(QIODevice::ReadWrite)) {
                 const QString why = m_file->errorString();
                 m_file.reset();
-                throw Error(tr("The lock file %1 cannot be opened: %2").arg(fileName(), why));
+                throw Error(DatabaseLockTexts::tr("The lock file %1 cannot be opened: %2").arg(fileName(), why));
             }
         }
         if (!tryLockFile(*m_file))
@@ -273,31 +273,31 @@ bool named(const std::optional<LockHolder>& holder) {
 
 QString syncBusyText(const std::optional<LockHolder>& holder) {
     if (!named(holder))
-        return tr("Another synchronisation of this database is running.");
-    return tr("Another synchronisation of this database is running on %1 since %2")
+        return DatabaseLockTexts::tr("Another synchronisation of this database is running.");
+    return DatabaseLockTexts::tr("Another synchronisation of this database is running on %1 since %2")
         .arg(holder->host, holder->sinceText());
 }
 
 QString processingElsewhereText(const std::optional<LockHolder>& holder) {
     if (!named(holder))
-        return tr("Orders are being processed on another computer; refresh anyway?");
-    return tr("Orders are being processed on %1; refresh anyway?").arg(holder->host);
+        return DatabaseLockTexts::tr("Orders are being processed on another computer; refresh anyway?");
+    return DatabaseLockTexts::tr("Orders are being processed on %1; refresh anyway?").arg(holder->host);
 }
 
 QString workingTablesBusyText(const std::optional<LockHolder>& holder) {
     if (!named(holder))
-        return tr(
+        return DatabaseLockTexts::tr(
             "The orders waiting to be processed are being retrieved or posted elsewhere; try again when "
             "that has finished.");
-    return tr("The orders waiting to be processed are being retrieved or posted on %1 since %2; try again "
+    return DatabaseLockTexts::tr("The orders waiting to be processed are being retrieved or posted on %1 since %2; try again "
               "when that has finished.")
         .arg(holder->host, holder->sinceText());
 }
 
 QString postingBusyText(const std::optional<LockHolder>& holder) {
     if (!named(holder))
-        return tr("The accounting system is being updated elsewhere; try again when that has finished.");
-    return tr("The accounting system is being updated on %1 since %2; try again when that has finished.")
+        return DatabaseLockTexts::tr("The accounting system is being updated elsewhere; try again when that has finished.");
+    return DatabaseLockTexts::tr("The accounting system is being updated on %1 since %2; try again when that has finished.")
         .arg(holder->host, holder->sinceText());
 }
 

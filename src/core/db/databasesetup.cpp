@@ -11,7 +11,9 @@ namespace quillerby {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("DatabaseSetup", text); }
+struct DatabaseSetupTexts {
+    Q_DECLARE_TR_FUNCTIONS(DatabaseSetup)
+};
 
 // An account code is compared as a number, as the accounting system's codes are numeric; a code that is
 // not a number fails the check the way the server's conversion would, instead of being spliced into SQL.
@@ -34,7 +36,7 @@ QString lookUpAccount(const QSqlDatabase& accounting, const QString& code, const
                {{QStringLiteral("code"), number}})
             .toInt();
     if (count == 0) {
-        notify(NoticeKind::Plain, tr("there is no account with code ") + code);
+        notify(NoticeKind::Plain, DatabaseSetupTexts::tr("there is no account with code ") + code);
         return {};
     }
     return scalar(accounting, QStringLiteral("select name  from ac000 where code = :code"),
@@ -59,7 +61,7 @@ ConnectionTestResult testConnection(DataModule& dm, const ConnectionParams& para
 
         if (params.cbUnique != 0) {
             if (params.customerAccount.isEmpty()) {
-                notify(NoticeKind::Plain, tr("customer account cannot be empty"));
+                notify(NoticeKind::Plain, DatabaseSetupTexts::tr("customer account cannot be empty"));
                 return result;
             }
             // The check reads the accounting database even while the integration switch is off.
@@ -72,12 +74,12 @@ ConnectionTestResult testConnection(DataModule& dm, const ConnectionParams& para
 
         if (!wizard) {
             if (params.cbUnique != 0)
-                notify(NoticeKind::Information, tr("Successfully connected...\r\ncustomer account will be ") +
+                notify(NoticeKind::Information, DatabaseSetupTexts::tr("Successfully connected...\r\ncustomer account will be ") +
                                                     result.customerAccountName + QStringLiteral("\r\n") +
-                                                    tr("Child customers account will be ") +
+                                                    DatabaseSetupTexts::tr("Child customers account will be ") +
                                                     result.childAccountName);
             else
-                notify(NoticeKind::Information, tr("Successfully connected...\r\n"));
+                notify(NoticeKind::Information, DatabaseSetupTexts::tr("Successfully connected...\r\n"));
         }
         result.saveEnabled = true;
 
@@ -88,7 +90,7 @@ ConnectionTestResult testConnection(DataModule& dm, const ConnectionParams& para
         schema.createReturnCustomerView(dm.local());
         result.succeeded = true;
     } catch (const Error& e) {
-        notify(NoticeKind::Error, tr("Connection failed: \r") + e.message());
+        notify(NoticeKind::Error, DatabaseSetupTexts::tr("Connection failed: \r") + e.message());
         result.succeeded = false;
     }
     return result;

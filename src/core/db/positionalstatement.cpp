@@ -8,8 +8,15 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <sqlite3.h>
+#include <QCoreApplication>
 
 namespace quillerby {
+
+namespace {
+struct DatabaseTexts {
+    Q_DECLARE_TR_FUNCTIONS(Database)
+};
+} // namespace
 
 namespace {
 
@@ -22,7 +29,7 @@ namespace {
 
 PositionalStatement::PositionalStatement(const QSqlDatabase& db, const QString& sql) {
     if (!db.isOpen())
-        throw Error(QStringLiteral("The database connection is not open."));
+        throw Error(DatabaseTexts::tr("The database connection is not open."));
     if (!isSqlite(db)) {
         m_statement = std::make_unique<Statement>(db, sql);
         // The distinct names in the order of their first use, as SQLite numbers them.

@@ -9,8 +9,15 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
+#include <QCoreApplication>
 
 namespace quillerby {
+
+namespace {
+struct DatabaseTexts {
+    Q_DECLARE_TR_FUNCTIONS(Database)
+};
+} // namespace
 
 namespace {
 
@@ -149,7 +156,7 @@ bool isSqlite(const QSqlDatabase& db) { return db.driverName() == QLatin1String(
 
 QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantMap& params) {
     if (!db.isOpen())
-        throw Error(QStringLiteral("The database connection is not open."));
+        throw Error(DatabaseTexts::tr("The database connection is not open."));
     QSqlQuery q(db);
     q.setForwardOnly(true);
     // Text without parameters goes to the server as it is (SQLExecDirect on ODBC): server batches with
@@ -182,7 +189,7 @@ QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantMap&
 
 void execBatch(const QSqlDatabase& db, const QString& sql, const QVariantMap& params) {
     if (!db.isOpen())
-        throw Error(QStringLiteral("The database connection is not open."));
+        throw Error(DatabaseTexts::tr("The database connection is not open."));
     if (!isSqlite(db)) {
         execSql(db, sql, params);
         return;
@@ -217,7 +224,7 @@ void execBatch(const QSqlDatabase& db, const QString& sql, const QVariantMap& pa
 
 Statement::Statement(const QSqlDatabase& db, const QString& sql) : m_query(db) {
     if (!db.isOpen())
-        throw Error(QStringLiteral("The database connection is not open."));
+        throw Error(DatabaseTexts::tr("The database connection is not open."));
     m_query.setForwardOnly(true);
     if (!m_query.prepare(preparable(db, sql)))
         throw DatabaseError(errorText(m_query.lastError()), m_query.lastError().nativeErrorCode());

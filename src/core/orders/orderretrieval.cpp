@@ -31,8 +31,15 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <QCoreApplication>
 
 namespace quillerby {
+
+namespace {
+struct OrderRetrievalTexts {
+    Q_DECLARE_TR_FUNCTIONS(OrderRetrieval)
+};
+} // namespace
 
 namespace {
 
@@ -308,7 +315,7 @@ private:
 
 PreparedOrder OrderPreparer::prepare(const JsonView& order) {
     if (!order.isObject())
-        throw Error(QStringLiteral("An element of the answer is not an order object."));
+        throw Error(OrderRetrievalTexts::tr("An element of the answer is not an order object."));
     const JsonMembers<OrderNames> m(order, JsonNull::AsEmpty);
     PreparedOrder prepared;
     prepared.row.cells = QStringList(kOrderColumnCount, QString());
@@ -500,7 +507,7 @@ PreparedOrder OrderPreparer::prepare(const JsonView& order) {
         }
 
     } catch (const Error& e) {
-        throw Error(QStringLiteral("Order %1: %2").arg(id, e.message()));
+        throw Error(OrderRetrievalTexts::tr("Order %1: %2").arg(id, e.message()));
     }
     return prepared;
 }
@@ -542,7 +549,7 @@ void OrderWriter::writeOne(const PreparedOrder& order) {
             m_insertTaxLine.exec();
         }
     } catch (const Error& e) {
-        throw Error(QStringLiteral("Order %1: %2").arg(id, e.message()));
+        throw Error(OrderRetrievalTexts::tr("Order %1: %2").arg(id, e.message()));
     }
 }
 
@@ -592,7 +599,7 @@ public:
         while (m_limit > 0 && m_items.size() >= m_limit && !m_stopped)
             m_changed.wait(&m_mutex);
         if (m_stopped)
-            throw Error(QStringLiteral("The retrieval was stopped."));
+            throw Error(OrderRetrievalTexts::tr("The retrieval was stopped."));
         m_items.push_back(std::move(item));
         m_changed.wakeAll();
     }
@@ -771,7 +778,7 @@ QList<WorkingOrderRow> OrderRetrieval::store(const QByteArray& ordersJson,
 QList<WorkingOrderRow> OrderRetrieval::store(const ShopResponse& answer, const RetrievalProgress& progress) {
     std::optional<RelayClient::OrderBatch> batch = RelayClient::readOrders(answer);
     if (!batch)
-        throw Error(QStringLiteral("The answer is not a list of orders."));
+        throw Error(OrderRetrievalTexts::tr("The answer is not a list of orders."));
     SchemaInstaller(m_dm.catalogue()).addMissingWorkingColumns(m_dm.local());
     OrderPreparer preparer = makePreparer(m_dm);
     OrderWriter writer(m_dm);

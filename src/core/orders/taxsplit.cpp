@@ -9,8 +9,15 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <QCoreApplication>
 
 namespace quillerby {
+
+namespace {
+struct OrderRetrievalTexts {
+    Q_DECLARE_TR_FUNCTIONS(OrderRetrieval)
+};
+} // namespace
 
 TaxFactors TaxFactors::read(const QSqlDatabase& db, const Catalogue& catalogue) {
     QSqlQuery q = execSql(db, catalogue.statement(QStringLiteral("tax_factors")));
@@ -29,7 +36,7 @@ TaxFactors TaxFactors::read(const QSqlDatabase& db, const Catalogue& catalogue) 
 
 QString plainDecimal(double value) {
     if (!std::isfinite(value))
-        throw Error(QStringLiteral("An amount is not a finite number."));
+        throw Error(OrderRetrievalTexts::tr("An amount is not a finite number."));
     if (value == 0)
         return QStringLiteral("0");
     char buffer[64];

@@ -5,19 +5,39 @@
 #include "config/settingsservice.h"
 #include "db/sqlexec.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <QSqlQuery>
 
 namespace quillerby {
 
+// The captions are translated where they are shown, in the context of the orders window.
 const std::array<OrderColumn, kOrderColumnCount> kOrderColumns = {{
-    {"Order No", 65}, {"Date", 100},        {"Customer", 120},      {"Customer Note", 200},
-    {"Shipping", 52}, {"Shipping Tax", 73}, {"Shipping Total", 79}, {"Cart Subtotal", 76},
-    {"Cart Tax", 54}, {"Total Tax", 57},    {"Other Fee", 61},      {"Total", 60},
-    {"Phone", 100},   {"Email", 150},       {"Device", 140},        {"State", 45},
-    {"City", 50},     {"Addresss", 200},    {"Post Code", 50},      {"Country", 50},
-    {"Payment ", 60}, {"Status", 50},       {"Currency", 50},       {"Delivery Date", 80},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Order No"), 65},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Date"), 100},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Customer"), 120},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Customer Note"), 200},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Shipping"), 52},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Shipping Tax"), 73},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Shipping Total"), 79},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Cart Subtotal"), 76},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Cart Tax"), 54},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Total Tax"), 57},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Other Fee"), 61},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Total"), 60},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Phone"), 100},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Email"), 150},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Device"), 140},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "State"), 45},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "City"), 50},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Addresss"), 200},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Post Code"), 50},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Country"), 50},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Payment "), 60},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Status"), 50},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Currency"), 50},
+    {QT_TRANSLATE_NOOP("ProcessedOrdersWindow", "Delivery Date"), 80},
 }};
 
 WorkingTables::WorkingTables(DataModule& dm) : m_dm(dm) {}

@@ -21,9 +21,9 @@ namespace quillerby {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("Json", text);
-}
+struct JsonTexts {
+    Q_DECLARE_TR_FUNCTIONS(Json)
+};
 
 const JsonValue& nullValue() {
     static const JsonValue value;
@@ -112,7 +112,7 @@ int JsonValue::size() const {
 
 const JsonValue& JsonValue::at(int i) const {
     if (i < 0 || i >= size())
-        throw Error(tr("The answer has no element %1 (it has %2).").arg(i).arg(size()));
+        throw Error(JsonTexts::tr("The answer has no element %1 (it has %2).").arg(i).arg(size()));
     return m_type == Type::Array ? m_container->elements.at(i) : m_container->members.at(i).value;
 }
 
@@ -151,14 +151,14 @@ const JsonValue& JsonValue::member(QAnyStringView name) const {
         return *v;
     if (m_type != Type::Object)
         throw Error(
-            tr("The answer has no object where the member \"%1\" was expected.").arg(name.toString()));
-    throw Error(tr("The answer lacks the member \"%1\".").arg(name.toString()));
+            JsonTexts::tr("The answer has no object where the member \"%1\" was expected.").arg(name.toString()));
+    throw Error(JsonTexts::tr("The answer lacks the member \"%1\".").arg(name.toString()));
 }
 
 QString requiredText(const JsonValue& object, QAnyStringView name) {
     const JsonValue& v = object.member(name);
     if (v.isArray() || v.isObject())
-        throw Error(tr("The answer's member \"%1\" is a list or an object where a text was expected.")
+        throw Error(JsonTexts::tr("The answer's member \"%1\" is a list or an object where a text was expected.")
                         .arg(name.toString()));
     return v.text();
 }
@@ -314,18 +314,18 @@ public:
 
     void document() {
         if (m_d.source.size() >= qsizetype(std::numeric_limits<quint32>::max()))
-            throw Error(tr("The answer is too large (%1 bytes).").arg(m_d.source.size()));
+            throw Error(JsonTexts::tr("The answer is too large (%1 bytes).").arg(m_d.source.size()));
         // A shop's answer has about one value or name in 12 bytes: one allocation for most pages.
         m_d.nodes.reserve(std::size_t(m_d.source.size() / 8 + 16));
         if (m_end - m_p >= 3 && m_p[0] == '\xEF' && m_p[1] == '\xBB' && m_p[2] == '\xBF')
             m_p += 3;
         skipSpace();
         if (m_p == m_end)
-            fail(tr("the text is empty"));
+            fail(JsonTexts::tr("the text is empty"));
         value(0);
         skipSpace();
         if (m_p != m_end)
-            fail(tr("unexpected text after the end of the value"));
+            fail(JsonTexts::tr("unexpected text after the end of the value"));
     }
 
 private:
@@ -344,18 +344,18 @@ private:
                 lineStart = c + 1;
             }
         }
-        throw Error(tr("The answer is not valid JSON: %1 at offset %2 (line %3, column %4).")
+        throw Error(JsonTexts::tr("The answer is not valid JSON: %1 at offset %2 (line %3, column %4).")
                         .arg(what, QString::number(at - m_begin), QString::number(line),
                              QString::number(at - lineStart + 1)));
     }
 
     [[noreturn]] void unexpected() const {
         if (m_p == m_end)
-            fail(tr("the text ends too early"));
+            fail(JsonTexts::tr("the text ends too early"));
         const uchar c = uchar(*m_p);
         if (c >= 0x20 && c < 0x7f)
-            fail(tr("unexpected character '%1'").arg(QChar(c)));
-        fail(tr("unexpected byte 0x%1").arg(uint(c), 2, 16, QLatin1Char('0')));
+            fail(JsonTexts::tr("unexpected character '%1'").arg(QChar(c)));
+        fail(JsonTexts::tr("unexpected byte 0x%1").arg(uint(c), 2, 16, QLatin1Char('0')));
     }
 
     void skipSpace() {
@@ -423,13 +423,13 @@ private:
         const char* start = m_p;
         for (const char* w = word; *w; ++w, ++m_p) {
             if (m_p == m_end || *m_p != *w)
-                failAt(start, tr("unknown word (expected \"%1\")").arg(QLatin1String(word)));
+                failAt(start, JsonTexts::tr("unknown word (expected \"%1\")").arg(QLatin1String(word)));
         }
     }
 
     void array(int depth) {
         if (depth > MaxDepth)
-            fail(tr("nesting deeper than %1 levels").arg(MaxDepth));
+            fail(JsonTexts::tr("nesting deeper than %1 levels").arg(MaxDepth));
         const auto at = quint32(m_d.nodes.size());
         push(JsonValue::Type::Array, offsetOf(m_p), 0);
         ++m_p;
@@ -457,7 +457,7 @@ private:
 
     void object(int depth) {
         if (depth > MaxDepth)
-            fail(tr("nesting deeper than %1 levels").arg(MaxDepth));
+            fail(JsonTexts::tr("nesting deeper than %1 levels").arg(MaxDepth));
         const auto at = quint32(m_d.nodes.size());
         push(JsonValue::Type::Object, offsetOf(m_p), 0);
         ++m_p;
@@ -521,7 +521,7 @@ private:
 
     int hex4() {
         if (m_end - m_p < 4)
-            fail(tr("incomplete \\u escape"));
+            fail(JsonTexts::tr("incomplete \\u escape"));
         int v = 0;
         for (int i = 0; i < 4; ++i) {
             const char c = m_p[i];
@@ -533,7 +533,7 @@ private:
             else if (c >= 'A' && c <= 'F')
                 d = c - 'A' + 10;
             else
-                fail(tr("invalid \\u escape"));
+                fail(JsonTexts::tr("invalid \\u escape"));
             v = v * 16 + d;
         }
         m_p += 4;
@@ -557,9 +557,9 @@ private:
                 m_p = scanText(m_p, m_end);
             }
             if (m_p == m_end)
-                failAt(quote, tr("string without its closing quote"));
+                failAt(quote, JsonTexts::tr("string without its closing quote"));
             if (uchar(*m_p) < 0x20)
-                fail(tr("control character inside a string"));
+                fail(JsonTexts::tr("control character inside a string"));
             const QByteArrayView text(run, m_p - run);
             const bool asIs = ascii || keptAsIs(text);
             if (*m_p == '"' && !decoding && asIs) {
@@ -592,7 +592,7 @@ private:
         std::string& out = m_d.decoded;
         ++m_p;
         if (m_p == m_end)
-            failAt(quote, tr("string without its closing quote"));
+            failAt(quote, JsonTexts::tr("string without its closing quote"));
         const char e = *m_p++;
         switch (e) {
         case '"':
@@ -640,7 +640,7 @@ private:
         }
         default:
             m_p -= 2;
-            fail(tr("invalid escape in a string"));
+            fail(JsonTexts::tr("invalid escape in a string"));
         }
     }
 
@@ -867,9 +867,9 @@ JsonView JsonView::member(QByteArrayView name) const {
     if (v.isValid())
         return v;
     if (!isObject())
-        throw Error(tr("The answer has no object where the member \"%1\" was expected.")
+        throw Error(JsonTexts::tr("The answer has no object where the member \"%1\" was expected.")
                         .arg(QString::fromUtf8(name)));
-    throw Error(tr("The answer lacks the member \"%1\".").arg(QString::fromUtf8(name)));
+    throw Error(JsonTexts::tr("The answer lacks the member \"%1\".").arg(QString::fromUtf8(name)));
 }
 
 JsonView::Range JsonView::elements() const {
@@ -901,7 +901,7 @@ JsonValue JsonView::toValue() const {
 QByteArrayView requiredUtf8(const JsonView& object, QByteArrayView name) {
     const JsonView v = object.member(name);
     if (v.isArray() || v.isObject())
-        throw Error(tr("The answer's member \"%1\" is a list or an object where a text was expected.")
+        throw Error(JsonTexts::tr("The answer's member \"%1\" is a list or an object where a text was expected.")
                         .arg(QString::fromUtf8(name)));
     return v.utf8();
 }

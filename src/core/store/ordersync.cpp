@@ -18,8 +18,15 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <QCoreApplication>
 
 namespace quillerby {
+
+namespace {
+struct OrderSyncTexts {
+    Q_DECLARE_TR_FUNCTIONS(OrderSync)
+};
+} // namespace
 
 namespace {
 
@@ -365,7 +372,7 @@ OrderSyncStart OrderSync::startPoint() const {
 
 OrderSyncResult OrderSync::storePage(const JsonView& orders) {
     if (!orders.isArray())
-        throw Error(QStringLiteral("The shop's answer is not a list of orders."));
+        throw Error(OrderSyncTexts::tr("The shop's answer is not a list of orders."));
     OrderSyncResult result;
     const OrderSyncStart start = startPoint();
     OrderWriter writer(m_dm, start, result);

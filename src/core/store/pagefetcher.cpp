@@ -8,8 +8,15 @@
 
 #include <algorithm>
 #include <set>
+#include <QCoreApplication>
 
 namespace quillerby {
+
+namespace {
+struct OrderSyncTexts {
+    Q_DECLARE_TR_FUNCTIONS(OrderSync)
+};
+} // namespace
 
 namespace {
 // A plugin's error page, a host's "account suspended" page or a login wall: HTML where JSON belongs, often
@@ -35,7 +42,7 @@ QString pageTitle(const QByteArray& body) {
 JsonDocument arrayFrom(const ShopResponse& reply, int page) {
     if (isWebPage(reply)) {
         const QString title = pageTitle(reply.body);
-        throw Error(QStringLiteral("The shop answered page %1 with a web page (%2 %3%4) instead of JSON: a "
+        throw Error(OrderSyncTexts::tr("The shop answered page %1 with a web page (%2 %3%4) instead of JSON: a "
                                    "plugin, the host or a firewall answered in its place.")
                         .arg(page)
                         .arg(reply.status)
@@ -46,13 +53,13 @@ JsonDocument arrayFrom(const ShopResponse& reply, int page) {
     try {
         d = reply.document();
     } catch (const Error& e) {
-        throw Error(QStringLiteral("The shop's answer for page %1 is not valid JSON (%2 bytes): %3")
+        throw Error(OrderSyncTexts::tr("The shop's answer for page %1 is not valid JSON (%2 bytes): %3")
                         .arg(page)
                         .arg(reply.body.size())
                         .arg(e.message()));
     }
     if (!d.root().isArray())
-        throw Error(QStringLiteral("The shop's answer for page %1 is not a JSON array.").arg(page));
+        throw Error(OrderSyncTexts::tr("The shop's answer for page %1 is not a JSON array.").arg(page));
     return d;
 }
 } // namespace

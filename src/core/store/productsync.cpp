@@ -9,8 +9,15 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QCoreApplication>
 
 namespace quillerby {
+
+namespace {
+struct ProductSyncTexts {
+    Q_DECLARE_TR_FUNCTIONS(ProductSync)
+};
+} // namespace
 
 namespace {
 
@@ -38,7 +45,7 @@ public:
     // One transaction per page: a failure never leaves a product deleted, and the pages before stay.
     int writePage(const JsonView& products) {
         if (!products.isArray())
-            throw Error(QStringLiteral("The shop's answer is not a list of products."));
+            throw Error(ProductSyncTexts::tr("The shop's answer is not a list of products."));
         int written = 0;
         inRetriedTransaction(m_dm.local(), [&] {
             written = 0;
@@ -50,9 +57,9 @@ public:
                         throw; // the page is written again
                     const JsonView id = p.find("id");
                     const bool named = id.isValid() && !id.isArray() && !id.isObject() && !id.isNull();
-                    throw Error((named ? QStringLiteral("Product %1")
+                    throw Error((named ? ProductSyncTexts::tr("Product %1")
                                              .arg(QString::fromUtf8(id.utf8().toByteArray().left(40)))
-                                       : QStringLiteral("Product without an id")) +
+                                       : ProductSyncTexts::tr("Product without an id")) +
                                 QStringLiteral(": ") + e.message());
                 }
                 ++written;

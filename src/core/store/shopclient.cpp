@@ -24,9 +24,9 @@ namespace quillerby {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("ShopClient", text);
-}
+struct ShopClientTexts {
+    Q_DECLARE_TR_FUNCTIONS(ShopClient)
+};
 
 // RFC 3986 unreserved characters stay, everything else is %XX of its UTF-8 bytes. OAuth 1.0a demands exactly
 // this set for its base string, so query texts and signature agree.
@@ -36,14 +36,14 @@ QByteArray percentEncoded(const QString& text) {
 
 // Shown after a certificate that could not be verified: how a shop owner trusts their own certificate.
 QString certificateHint() {
-    return tr(
+    return ShopClientTexts::tr(
         "\r\nThe shop's certificate cannot be verified. If the shop uses a certificate of its own (one no "
         "certificate authority signed), save it as a PEM file and name that file in config.ini, section "
         "[Connection], as TrustedCertificates=/path/to/shop-cert.pem.");
 }
 
 QString party(ShopOperation operation) {
-    return operation == ShopOperation::Relay ? tr("The relay service") : tr("The shop");
+    return operation == ShopOperation::Relay ? ShopClientTexts::tr("The relay service") : ShopClientTexts::tr("The shop");
 }
 
 QByteArray standardReason(int status) {
@@ -167,14 +167,14 @@ NetworkSettings NetworkSettings::from(const ConnectionParams& params) {
         QFile file(params.trustedCertificates);
         if (!file.open(QIODevice::ReadOnly)) {
             s.certificateProblem =
-                tr("The certificate file \"%1\" named by TrustedCertificates in config.ini "
+                ShopClientTexts::tr("The certificate file \"%1\" named by TrustedCertificates in config.ini "
                    "cannot be read: %2")
                     .arg(params.trustedCertificates, file.errorString());
         } else {
             s.extraCaCertificates = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
             if (s.extraCaCertificates.isEmpty())
                 s.certificateProblem =
-                    tr("The certificate file \"%1\" named by TrustedCertificates in config.ini "
+                    ShopClientTexts::tr("The certificate file \"%1\" named by TrustedCertificates in config.ini "
                        "holds no PEM certificate.")
                         .arg(params.trustedCertificates);
         }
@@ -370,12 +370,12 @@ ShopResponse ShopClient::send(Method method, const UriBuilder& uri, const QByteA
             (reason.isEmpty() ? QString() : QLatin1Char(' ') + QString::fromLatin1(reason));
         const QString shown = uri.toString();
         QString text =
-            tr("%1 answered \"%2\" to %3 %4").arg(party(m_operation), status, methodName(int(method)), shown);
+            ShopClientTexts::tr("%1 answered \"%2\" to %3 %4").arg(party(m_operation), status, methodName(int(method)), shown);
         if (response.status >= 300 && response.status <= 399) {
             const QByteArray location = response.header("Location");
             text += location.isEmpty()
-                        ? tr(" (a redirect, which is not followed).")
-                        : tr(" (a redirect to %1, which is not followed).").arg(QString::fromUtf8(location));
+                        ? ShopClientTexts::tr(" (a redirect, which is not followed).")
+                        : ShopClientTexts::tr(" (a redirect to %1, which is not followed).").arg(QString::fromUtf8(location));
             throw Error(text);
         }
         const QString message = shopMessage(response.body);
@@ -386,7 +386,7 @@ ShopResponse ShopClient::send(Method method, const UriBuilder& uri, const QByteA
         // The shop is busy or limits its clients: it is asked again, after the wait it names.
         if (attempt >= policy.attempts) {
             if (attempt > 1)
-                text += QLatin1Char(' ') + tr("Tried %1 times.").arg(attempt);
+                text += QLatin1Char(' ') + ShopClientTexts::tr("Tried %1 times.").arg(attempt);
             throw Error(text);
         }
         const auto asked = retryAfterMs(response, QDateTime::currentDateTimeUtc());
@@ -397,12 +397,12 @@ ShopResponse ShopClient::send(Method method, const UriBuilder& uri, const QByteA
             const int limit = policy.totalWaitMs / 1000;
             text +=
                 QLatin1Char(' ') +
-                (asked ? tr("%1 asked to wait %2 seconds more, longer than a request may wait (%3 seconds in "
+                (asked ? ShopClientTexts::tr("%1 asked to wait %2 seconds more, longer than a request may wait (%3 seconds in "
                             "all).")
                              .arg(party(m_operation))
                              .arg(seconds)
                              .arg(limit)
-                       : tr("Waiting %1 seconds more would be longer than a request may wait (%2 seconds in "
+                       : ShopClientTexts::tr("Waiting %1 seconds more would be longer than a request may wait (%2 seconds in "
                             "all).")
                              .arg(seconds)
                              .arg(limit));
@@ -413,9 +413,9 @@ ShopResponse ShopClient::send(Method method, const UriBuilder& uri, const QByteA
         next.attempt = attempt + 1;
         next.attempts = policy.attempts;
         const qint64 seconds = (wait + 999) / 1000;
-        next.text = tr("%1 is busy (%2); trying again in %3 (try %4 of %5).")
+        next.text = ShopClientTexts::tr("%1 is busy (%2); trying again in %3 (try %4 of %5).")
                         .arg(party(m_operation), status,
-                             seconds == 1 ? tr("1 second") : tr("%1 seconds").arg(seconds))
+                             seconds == 1 ? ShopClientTexts::tr("1 second") : ShopClientTexts::tr("%1 seconds").arg(seconds))
                         .arg(next.attempt)
                         .arg(next.attempts);
         if (!waitBeforeRetry(next))
@@ -432,7 +432,7 @@ ShopResponse ShopClient::exchange(Method method, const UriBuilder& uri, const QB
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-        throw Error(tr("%1 has no usable address: \"%2\" is not a complete web address starting with "
+        throw Error(ShopClientTexts::tr("%1 has no usable address: \"%2\" is not a complete web address starting with "
                        "https:// or http://.")
                         .arg(party(m_operation), shown));
 
@@ -499,8 +499,8 @@ ShopResponse ShopClient::exchange(Method method, const UriBuilder& uri, const QB
 
     if (stalled) {
         if (stallSeconds == 1)
-            throw Error(tr("%1 did not answer for 1 second: %2").arg(party(m_operation), shown));
-        throw Error(tr("%1 did not answer for %2 seconds: %3")
+            throw Error(ShopClientTexts::tr("%1 did not answer for 1 second: %2").arg(party(m_operation), shown));
+        throw Error(ShopClientTexts::tr("%1 did not answer for %2 seconds: %3")
                         .arg(party(m_operation), QString::number(stallSeconds), shown));
     }
 
@@ -521,22 +521,22 @@ ShopResponse ShopClient::exchange(Method method, const UriBuilder& uri, const QB
     const QString who = party(m_operation);
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
-        throw Error(tr("%1 refused the connection (nothing answers at that address): %2").arg(who, shown));
+        throw Error(ShopClientTexts::tr("%1 refused the connection (nothing answers at that address): %2").arg(who, shown));
     case QNetworkReply::HostNotFoundError:
-        throw Error(tr("%1 could not be reached: the host \"%2\" was not found.").arg(who, url.host()));
+        throw Error(ShopClientTexts::tr("%1 could not be reached: the host \"%2\" was not found.").arg(who, url.host()));
     case QNetworkReply::RemoteHostClosedError:
-        throw Error(tr("%1 closed the connection before the answer was complete: %2").arg(who, shown));
+        throw Error(ShopClientTexts::tr("%1 closed the connection before the answer was complete: %2").arg(who, shown));
     case QNetworkReply::TimeoutError:
-        throw Error(tr("The connection to %1 timed out: %2").arg(url.host(), shown));
+        throw Error(ShopClientTexts::tr("The connection to %1 timed out: %2").arg(url.host(), shown));
     case QNetworkReply::SslHandshakeFailedError:
         throw Error(
-            tr("The secure connection to %1 failed: %2 (%3)")
+            ShopClientTexts::tr("The secure connection to %1 failed: %2 (%3)")
                 .arg(url.host(),
                      tlsProblems.isEmpty() ? reply->errorString() : tlsProblems.join(QStringLiteral("; ")),
                      shown) +
             (tlsProblems.isEmpty() ? QString() : certificateHint()));
     default:
-        throw Error(tr("The request to %1 failed: %2 (%3)").arg(url.host(), reply->errorString(), shown));
+        throw Error(ShopClientTexts::tr("The request to %1 failed: %2 (%3)").arg(url.host(), reply->errorString(), shown));
     }
 }
 
@@ -617,8 +617,8 @@ std::optional<RelayClient::OrderBatch> RelayClient::OrderPageReader::read(const 
     std::optional<OrderBatch> batch = readOrders(answer.response, answer.fromShop ? &m_seen : nullptr);
     if (!batch) {
         if (answer.fromShop)
-            throw Error(tr("The shop's answer to %1 is not a list of orders.").arg(answer.uri));
-        throw Error(tr("The relay service's answer is not a list of orders."));
+            throw Error(ShopClientTexts::tr("The shop's answer to %1 is not a list of orders.").arg(answer.uri));
+        throw Error(ShopClientTexts::tr("The relay service's answer is not a list of orders."));
     }
     // The relay answers once; the shop's pages go on until one brings nothing new.
     if (!answer.fromShop || batch->orders.isEmpty())

@@ -13,7 +13,9 @@
 namespace quillerby {
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("StoreTest", text); }
+struct StoreTestTexts {
+    Q_DECLARE_TR_FUNCTIONS(StoreTest)
+};
 } // namespace
 
 std::optional<StoredShop> firstStoredShop(const QSqlDatabase& db, const Catalogue& catalogue) {
@@ -25,7 +27,7 @@ std::optional<StoredShop> firstStoredShop(const QSqlDatabase& db, const Catalogu
     return StoredShop{text("website"), text("consumer_key"), text("consumer_secret"), text("currency")};
 }
 
-QString storeTestSuccessText() { return tr("Congratulations!\r\nYour store has been successfully connected."); }
+QString storeTestSuccessText() { return StoreTestTexts::tr("Congratulations!\r\nYour store has been successfully connected."); }
 
 StoreTestOutcome runStoreTest(const StoreTestInput& in, const StoreTestServices& s) {
     QString currency;
@@ -35,7 +37,7 @@ StoreTestOutcome runStoreTest(const StoreTestInput& in, const StoreTestServices&
         ShopClient shop(in.link, in.key, in.secret, ShopOperation::StoreTest, *s.network);
         const ShopResponse reply = shop.get(UriBuilder(in.link + QStringLiteral("/wp-json/wc/v3/settings/general")));
         if (reply.status != 200) {
-            s.message(tr("Invalid WooCommerce API credentials or configuration."));
+            s.message(StoreTestTexts::tr("Invalid WooCommerce API credentials or configuration."));
             return StoreTestOutcome::Rejected;
         }
         const JsonValue settings = parseJson(reply.body);
@@ -52,7 +54,7 @@ StoreTestOutcome runStoreTest(const StoreTestInput& in, const StoreTestServices&
                                   {{QStringLiteral("secret"), in.secret}});
         known = found.next();
     } catch (const Error& e) {
-        s.message(tr("An error occurred.\r\n") + e.message());
+        s.message(StoreTestTexts::tr("An error occurred.\r\n") + e.message());
         return StoreTestOutcome::Failed;
     }
 
@@ -65,7 +67,7 @@ StoreTestOutcome runStoreTest(const StoreTestInput& in, const StoreTestServices&
                      {QStringLiteral("secret_again"), in.secret},
                      {QStringLiteral("currency"), currency}});
         } catch (const Error&) {
-            s.message(tr("A connection to database error occurred "));
+            s.message(StoreTestTexts::tr("A connection to database error occurred "));
             return StoreTestOutcome::DatabaseFailed;
         }
     }
@@ -74,7 +76,7 @@ StoreTestOutcome runStoreTest(const StoreTestInput& in, const StoreTestServices&
         RelayClient relay(s.relayBase, *s.network);
         relay.registerCredentials(in.key, in.secret, in.link);
     } catch (const Error& e) {
-        s.message(tr("An error occurred.\r\n") + e.message());
+        s.message(StoreTestTexts::tr("An error occurred.\r\n") + e.message());
         return StoreTestOutcome::RelayFailed;
     }
 

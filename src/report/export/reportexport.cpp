@@ -15,8 +15,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QCoreApplication>
 
 namespace quillerby::report {
+
+namespace {
+struct ReportTexts {
+    Q_DECLARE_TR_FUNCTIONS(Report)
+};
+} // namespace
 
 namespace {
 
@@ -79,11 +86,11 @@ void writeAtomically(const QString& path, const QByteArray& content) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(
-            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+            ReportTexts::tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     file.write(content);
     if (!file.commit())
         throw Error(
-            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+            ReportTexts::tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 // Edges closer than this fall into the same spreadsheet row or column.
@@ -216,7 +223,7 @@ void exportXlsx(const PreparedDocument& doc, const QString& path) {
     QFile::remove(temporary);
     lxw_workbook* book = workbook_new(QFile::encodeName(temporary).constData());
     if (!book)
-        throw Error(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(path)));
+        throw Error(ReportTexts::tr("Cannot write %1").arg(QDir::toNativeSeparators(path)));
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     QMap<QString, lxw_format*> formats;
     const auto formatFor = [&](bool bold, const QString& numberFormat) -> lxw_format* {
@@ -272,13 +279,13 @@ void exportXlsx(const PreparedDocument& doc, const QString& path) {
     const lxw_error result = workbook_close(book);
     if (result != LXW_NO_ERROR) {
         QFile::remove(temporary);
-        throw Error(QStringLiteral("Cannot write %1: %2")
+        throw Error(ReportTexts::tr("Cannot write %1: %2")
                         .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(result))));
     }
     QFile::remove(path);
     if (!QFile::rename(temporary, path)) {
         QFile::remove(temporary);
-        throw Error(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(path)));
+        throw Error(ReportTexts::tr("Cannot write %1").arg(QDir::toNativeSeparators(path)));
     }
 }
 

@@ -9,8 +9,15 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace quillerby::report {
+
+namespace {
+struct ReportTexts {
+    Q_DECLARE_TR_FUNCTIONS(Report)
+};
+} // namespace
 
 namespace {
 
@@ -29,7 +36,7 @@ QString csvCell(const QVariant& v) {
 void exportCsv(const ExportTable& table, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw Error(ReportTexts::tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     QByteArray out("\xEF\xBB\xBF");
     const auto line = [&out](const QStringList& cells) { out += cells.join(QLatin1Char(',')).toUtf8() + "\r\n"; };
     QStringList header;
@@ -44,7 +51,7 @@ void exportCsv(const ExportTable& table, const QString& path) {
     }
     file.write(out);
     if (!file.commit())
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw Error(ReportTexts::tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 void exportXlsx(const ExportTable& table, const QString& path) {
@@ -53,7 +60,7 @@ void exportXlsx(const ExportTable& table, const QString& path) {
     QFile::remove(temporary);
     lxw_workbook* book = workbook_new(QFile::encodeName(temporary).constData());
     if (!book)
-        throw Error(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(path)));
+        throw Error(ReportTexts::tr("Cannot write %1").arg(QDir::toNativeSeparators(path)));
     QString title = table.title.left(31);
     for (const char c : {'[', ']', ':', '*', '?', '/', '\\'})
         title.replace(QLatin1Char(c), QLatin1Char(' '));
@@ -86,13 +93,13 @@ void exportXlsx(const ExportTable& table, const QString& path) {
     const lxw_error result = workbook_close(book);
     if (result != LXW_NO_ERROR) {
         QFile::remove(temporary);
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path),
+        throw Error(ReportTexts::tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path),
                                                               QString::fromUtf8(lxw_strerror(result))));
     }
     QFile::remove(path);
     if (!QFile::rename(temporary, path)) {
         QFile::remove(temporary);
-        throw Error(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(path)));
+        throw Error(ReportTexts::tr("Cannot write %1").arg(QDir::toNativeSeparators(path)));
     }
 }
 

@@ -8,8 +8,15 @@
 #include <QTime>
 
 #include <cmath>
+#include <QCoreApplication>
 
 namespace quillerby::report {
+
+namespace {
+struct ReportTexts {
+    Q_DECLARE_TR_FUNCTIONS(Report)
+};
+} // namespace
 
 namespace {
 
@@ -70,8 +77,8 @@ public:
     [[noreturn]] void unexpected() {
         skipSpaces();
         if (m_pos >= m_s.size() || m_s.at(m_pos) == QLatin1Char(']'))
-            throw QStringLiteral("the expression ends too early");
-        throw QStringLiteral("unexpected \"%1\"").arg(m_s.at(m_pos));
+            throw ReportTexts::tr("the expression ends too early");
+        throw ReportTexts::tr("unexpected \"%1\"").arg(m_s.at(m_pos));
     }
 
 private:
@@ -85,8 +92,8 @@ private:
         skipSpaces();
         if (!peek(c)) {
             if (m_pos >= m_s.size())
-                throw QStringLiteral("expected \"%1\"").arg(QLatin1Char(c));
-            throw QStringLiteral("expected \"%1\" before \"%2\"").arg(QLatin1Char(c)).arg(m_s.at(m_pos));
+                throw ReportTexts::tr("expected \"%1\"").arg(QLatin1Char(c));
+            throw ReportTexts::tr("expected \"%1\" before \"%2\"").arg(QLatin1Char(c)).arg(m_s.at(m_pos));
         }
         ++m_pos;
     }
@@ -110,7 +117,7 @@ private:
     std::shared_ptr<ExprNode> unary() {
         const Nesting nesting(*this);
         if (++m_parts > kMaxParts)
-            throw QStringLiteral("the expression has more than %1 parts").arg(kMaxParts);
+            throw ReportTexts::tr("the expression has more than %1 parts").arg(kMaxParts);
         skipSpaces();
         if (peek('-')) {
             ++m_pos;
@@ -137,7 +144,7 @@ private:
         }
         expect(')');
         if (int(node->args.size()) != f.arguments)
-            throw QStringLiteral("%1 takes %2 values, not %3")
+            throw ReportTexts::tr("%1 takes %2 values, not %3")
                 .arg(node->text)
                 .arg(f.arguments)
                 .arg(node->args.size());
@@ -149,7 +156,7 @@ private:
         QString out;
         for (;;) {
             if (m_pos >= m_s.size())
-                throw QStringLiteral("unterminated text");
+                throw ReportTexts::tr("unterminated text");
             const QChar c = m_s.at(m_pos++);
             if (c == quote) {
                 if (m_pos < m_s.size() && m_s.at(m_pos) == quote) {
@@ -219,7 +226,7 @@ private:
                 for (const Function& f : kFunctions)
                     if (n.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
                         return call(f);
-                throw QStringLiteral("unknown function \"%1\"").arg(n);
+                throw ReportTexts::tr("unknown function \"%1\"").arg(n);
             }
             auto ref = makeNode(Kind::Ref);
             ref->text = n;
@@ -233,7 +240,7 @@ private:
                 } else {
                     ref->field = name();
                     if (ref->field.isEmpty())
-                        throw QStringLiteral("a field name must follow \"%1.\"").arg(n);
+                        throw ReportTexts::tr("a field name must follow \"%1.\"").arg(n);
                 }
             }
             return ref;
@@ -248,7 +255,7 @@ private:
     struct Nesting {
         explicit Nesting(Parser& p) : parser(p) {
             if (++parser.m_depth > kMaxDepth)
-                throw QStringLiteral("the expression nests too deep (more than %1 brackets)")
+                throw ReportTexts::tr("the expression nests too deep (more than %1 brackets)")
                     .arg(kMaxDepth / 2);
         }
         ~Nesting() { --parser.m_depth; }
@@ -275,12 +282,12 @@ Expression parseExpression(const QString& source) {
     try {
         Parser p(source);
         if (p.atEnd())
-            throw QStringLiteral("empty expression");
+            throw ReportTexts::tr("empty expression");
         e.root = p.expression();
         if (!p.atEnd())
             p.unexpected();
     } catch (const QString& fault) {
-        throw Error(QStringLiteral("%1 in %2").arg(fault, e.where()));
+        throw Error(ReportTexts::tr("%1 in %2").arg(fault, e.where()));
     }
     return e;
 }
@@ -303,12 +310,12 @@ TextTemplate parseText(const QString& text) {
         Parser p(text, i + 1);
         try {
             if (p.atEnd())
-                throw QStringLiteral("missing \"]\"");
+                throw ReportTexts::tr("missing \"]\"");
             if (p.current() == QLatin1Char(']'))
-                throw QStringLiteral("empty expression");
+                throw ReportTexts::tr("empty expression");
             e.root = p.expression();
             if (p.atEnd())
-                throw QStringLiteral("missing \"]\"");
+                throw ReportTexts::tr("missing \"]\"");
             if (p.current() != QLatin1Char(']'))
                 p.unexpected();
         } catch (const QString& fault) {
@@ -316,8 +323,8 @@ TextTemplate parseText(const QString& text) {
             int end = int(text.indexOf(QLatin1Char(']'), i + 1));
             e.source = text.mid(i + 1, end < 0 ? -1 : end - i - 1);
             if (end < 0)
-                throw Error(QStringLiteral("%1 in [%2").arg(fault, e.source));
-            throw Error(QStringLiteral("%1 in %2").arg(fault, e.where()));
+                throw Error(ReportTexts::tr("%1 in [%2").arg(fault, e.source));
+            throw Error(ReportTexts::tr("%1 in %2").arg(fault, e.where()));
         }
         e.source = text.mid(i + 1, p.pos() - i - 1);
         t.parts.append({QString(), e});
@@ -409,7 +416,7 @@ QString qrAmount(const QVariant& value, const char* field) {
     const auto n = value.isNull() ? std::nullopt : toNumber(value);
     if (!n || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()))
         throw Error(
-            QStringLiteral("%1 \"%2\" is not a number").arg(QLatin1String(field), displayText(value)));
+            ReportTexts::tr("%1 \"%2\" is not a number").arg(QLatin1String(field), displayText(value)));
     return taxInvoiceAmount(*n);
 }
 
@@ -465,7 +472,7 @@ QVariant evaluate(const ExprNode& node, EvalContext& context) {
         if (node.kind == Kind::Mul)
             return a * b;
         if (b == 0)
-            throw Error(QStringLiteral("division by zero"));
+            throw Error(ReportTexts::tr("division by zero"));
         return a / b;
     }
     }

@@ -11,8 +11,15 @@
 #include <QXmlStreamWriter>
 
 #include <optional>
+#include <QCoreApplication>
 
 namespace quillerby::report {
+
+namespace {
+struct ReportTexts {
+    Q_DECLARE_TR_FUNCTIONS(Report)
+};
+} // namespace
 
 namespace {
 
@@ -91,9 +98,9 @@ public:
 
     Report read() {
         if (!m_xml.readNextStartElement())
-            fail(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("the file is empty"));
+            fail(m_xml.hasError() ? m_xml.errorString() : ReportTexts::tr("the file is empty"));
         if (m_xml.name() != QLatin1String("report"))
-            fail(QStringLiteral("not a report template (it starts with <%1>)").arg(m_xml.name().toString()));
+            fail(ReportTexts::tr("not a report template (it starts with <%1>)").arg(m_xml.name().toString()));
         Report report;
         checkAttributes({});
         while (m_xml.readNextStartElement()) {
@@ -114,7 +121,7 @@ public:
         m_xml.readNext();
         while (!m_xml.atEnd() && !m_xml.hasError()) {
             if (m_xml.isStartElement())
-                fail(QStringLiteral("content after </report>"));
+                fail(ReportTexts::tr("content after </report>"));
             m_xml.readNext();
         }
         if (m_xml.hasError() && m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
@@ -124,13 +131,13 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& fault) const {
-        throw Error(QStringLiteral("Cannot read report template %1: line %2: %3")
+        throw Error(ReportTexts::tr("Cannot read report template %1: line %2: %3")
                         .arg(QDir::toNativeSeparators(m_source))
                         .arg(m_xml.lineNumber())
                         .arg(fault));
     }
 
-    void unexpectedElement() { fail(QStringLiteral("unexpected element <%1>").arg(m_xml.name().toString())); }
+    void unexpectedElement() { fail(ReportTexts::tr("unexpected element <%1>").arg(m_xml.name().toString())); }
 
     void checkAttributes(std::initializer_list<const char*> allowed) {
         for (const QXmlStreamAttribute& a : m_xml.attributes()) {
@@ -138,7 +145,7 @@ private:
             for (const char* name : allowed)
                 known = known || a.name() == QLatin1String(name);
             if (!known)
-                fail(QStringLiteral("unknown attribute \"%1\" on <%2>")
+                fail(ReportTexts::tr("unknown attribute \"%1\" on <%2>")
                          .arg(a.name().toString(), m_xml.name().toString()));
         }
     }
@@ -198,7 +205,7 @@ private:
             return Unit::Mm;
         if (*v == QLatin1String("px"))
             return Unit::Px;
-        fail(QStringLiteral("unknown unit \"%1\"").arg(*v));
+        fail(ReportTexts::tr("unknown unit \"%1\"").arg(*v));
     }
 
     Page readPage() {
@@ -208,17 +215,17 @@ private:
         page.width = numberAttr("width", page.width);
         page.height = numberAttr("height", page.height);
         if (page.width <= 0 || page.height <= 0)
-            fail(QStringLiteral("page size must be positive"));
+            fail(ReportTexts::tr("page size must be positive"));
         if (const auto o = attribute("orientation")) {
             if (*o == QLatin1String("landscape"))
                 page.landscape = true;
             else if (*o != QLatin1String("portrait"))
-                fail(QStringLiteral("unknown orientation \"%1\"").arg(*o));
+                fail(ReportTexts::tr("unknown orientation \"%1\"").arg(*o));
         }
         if (const auto m = attribute("margins")) {
             const QStringList parts = m->split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (parts.size() != 4)
-                fail(QStringLiteral("margins need four numbers: left top right bottom"));
+                fail(ReportTexts::tr("margins need four numbers: left top right bottom"));
             page.marginLeft = toNumber(parts[0], "margins");
             page.marginTop = toNumber(parts[1], "margins");
             page.marginRight = toNumber(parts[2], "margins");
@@ -244,7 +251,7 @@ private:
                 known = true;
             }
         if (!known)
-            fail(QStringLiteral("unknown band type \"%1\"").arg(type));
+            fail(ReportTexts::tr("unknown band type \"%1\"").arg(type));
         band.name = attribute("name").value_or(QString());
         band.height = numberAttr("height", 0);
         band.unit = unitAttr();
@@ -252,7 +259,7 @@ private:
         band.condition = attribute("condition").value_or(QString());
         band.printWhen = attribute("printWhen").value_or(QString());
         if (band.type == BandType::GroupHeader && band.condition.isEmpty())
-            fail(QStringLiteral("a group header needs a condition"));
+            fail(ReportTexts::tr("a group header needs a condition"));
         while (m_xml.readNextStartElement())
             band.objects << readObject();
         return band;
@@ -299,7 +306,7 @@ private:
         o.fontFamily = attribute("font").value_or(o.fontFamily);
         o.fontSize = numberAttr("size", o.fontSize);
         if (o.fontSize <= 0)
-            fail(QStringLiteral("font size must be positive"));
+            fail(ReportTexts::tr("font size must be positive"));
         o.bold = boolAttr("bold", false);
         o.italic = boolAttr("italic", false);
         o.textColor = colorAttr("color", o.textColor);
@@ -311,7 +318,7 @@ private:
                     ok = true;
                 }
             if (!ok)
-                fail(QStringLiteral("unknown alignment \"%1\"").arg(*a));
+                fail(ReportTexts::tr("unknown alignment \"%1\"").arg(*a));
         }
         if (const auto a = attribute("valign")) {
             bool ok = false;
@@ -321,7 +328,7 @@ private:
                     ok = true;
                 }
             if (!ok)
-                fail(QStringLiteral("unknown vertical alignment \"%1\"").arg(*a));
+                fail(ReportTexts::tr("unknown vertical alignment \"%1\"").arg(*a));
         }
         o.rightToLeft = boolAttr("rtl", false);
         o.wordWrap = boolAttr("wrap", o.wordWrap);
@@ -332,7 +339,7 @@ private:
         o.numberFormat = attribute("format").value_or(QString());
         if (const auto d = attribute("decimal")) {
             if (d->size() != 1)
-                fail(QStringLiteral("the decimal separator must be one character"));
+                fail(ReportTexts::tr("the decimal separator must be one character"));
             o.decimalSeparator = d->at(0);
         }
         if (const auto f = attribute("frame")) {
@@ -349,7 +356,7 @@ private:
                 else if (side == QLatin1String("bottom"))
                     o.frame |= FrameBottom;
                 else
-                    fail(QStringLiteral("unknown frame side \"%1\"").arg(side));
+                    fail(ReportTexts::tr("unknown frame side \"%1\"").arg(side));
             }
         }
         o.lineWidth = numberAttr("lineWidth", o.lineWidth);
@@ -360,7 +367,7 @@ private:
             // L (7 %) is not offered: a crease or a smudge on a receipt would already make the code
             // unreadable.
             if (*level != QLatin1String("M") && *level != QLatin1String("Q") && *level != QLatin1String("H"))
-                fail(QStringLiteral("unknown QR error correction level \"%1\" (M, Q or H)").arg(*level));
+                fail(ReportTexts::tr("unknown QR error correction level \"%1\" (M, Q or H)").arg(*level));
             o.qrLevel = level->at(0);
         }
         o.printWhen = attribute("printWhen").value_or(QString());
@@ -374,7 +381,7 @@ private:
             const auto decoded = QByteArray::fromBase64Encoding(content.trimmed().toLatin1(),
                                                                 QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded || QImage::fromData(*decoded).isNull())
-                fail(QStringLiteral("picture \"%1\" holds no PNG or JPEG image").arg(o.name));
+                fail(ReportTexts::tr("picture \"%1\" holds no PNG or JPEG image").arg(o.name));
             o.imageData = *decoded;
         } else if (!content.trimmed().isEmpty()) {
             fail(QStringLiteral("<%1> takes no text").arg(QLatin1String(kObjectElements[kind])));
@@ -537,7 +544,7 @@ QByteArray writeTemplate(const Report& report) {
 Report readTemplateFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read report template %1: %2")
+        throw Error(ReportTexts::tr("Cannot read report template %1: %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
     return readTemplate(file.readAll(), path);
 }
@@ -545,11 +552,11 @@ Report readTemplateFile(const QString& path) {
 void writeTemplateFile(const Report& report, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot write report template %1: %2")
+        throw Error(ReportTexts::tr("Cannot write report template %1: %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
     file.write(writeTemplate(report));
     if (!file.commit())
-        throw Error(QStringLiteral("Cannot write report template %1: %2")
+        throw Error(ReportTexts::tr("Cannot write report template %1: %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 

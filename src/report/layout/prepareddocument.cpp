@@ -6,8 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QCoreApplication>
 
 namespace quillerby::report {
+
+namespace {
+struct ReportTexts {
+    Q_DECLARE_TR_FUNCTIONS(Report)
+};
+} // namespace
 
 namespace {
 
@@ -81,7 +88,7 @@ void PreparedDocument::save(const QString& path) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(
-            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+            ReportTexts::tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     QDataStream s(&file);
     s.setVersion(QDataStream::Qt_6_4);
     s << kMagic << kVersion << quint32(pages.size());
@@ -95,13 +102,13 @@ void PreparedDocument::save(const QString& path) const {
         s << e.text << qint32(e.page) << e.top << qint32(e.level);
     if (s.status() != QDataStream::Ok || !file.commit())
         throw Error(
-            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+            ReportTexts::tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 PreparedDocument PreparedDocument::load(const QString& path) {
     const auto fail = [&path](const QString& fault) {
         return Error(
-            QStringLiteral("Cannot read prepared report %1: %2").arg(QDir::toNativeSeparators(path), fault));
+            ReportTexts::tr("Cannot read prepared report %1: %2").arg(QDir::toNativeSeparators(path), fault));
     };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -112,9 +119,9 @@ PreparedDocument PreparedDocument::load(const QString& path) {
     quint16 version = 0;
     s >> magic >> version;
     if (magic != kMagic)
-        throw fail(QStringLiteral("not a prepared report"));
+        throw fail(ReportTexts::tr("not a prepared report"));
     if (version < 1 || version > kVersion)
-        throw fail(QStringLiteral("written by a newer version (format %1)").arg(version));
+        throw fail(ReportTexts::tr("written by a newer version (format %1)").arg(version));
     s >> pageCount;
     PreparedDocument doc;
     // Counts are checked against what the file can still hold, so a damaged count cannot allocate wildly.
@@ -123,7 +130,7 @@ PreparedDocument PreparedDocument::load(const QString& path) {
         quint32 itemCount = 0;
         s >> page.size >> itemCount;
         if (itemCount > quint64(file.size()))
-            throw fail(QStringLiteral("the file is damaged"));
+            throw fail(ReportTexts::tr("the file is damaged"));
         for (quint32 i = 0; i < itemCount && s.status() == QDataStream::Ok; ++i) {
             PreparedItem item;
             readItem(s, item, version);
@@ -135,20 +142,20 @@ PreparedDocument PreparedDocument::load(const QString& path) {
         quint32 entries = 0;
         s >> entries;
         if (entries > quint64(file.size()))
-            throw fail(QStringLiteral("the file is damaged"));
+            throw fail(ReportTexts::tr("the file is damaged"));
         for (quint32 i = 0; i < entries && s.status() == QDataStream::Ok; ++i) {
             OutlineEntry e;
             qint32 page = 0, level = 0;
             s >> e.text >> page >> e.top >> level;
             if (page < 0 || page >= doc.pages.size() || level < 0)
-                throw fail(QStringLiteral("the file is damaged"));
+                throw fail(ReportTexts::tr("the file is damaged"));
             e.page = page;
             e.level = level;
             doc.outline << e;
         }
     }
     if (s.status() != QDataStream::Ok || !s.atEnd())
-        throw fail(QStringLiteral("the file is damaged"));
+        throw fail(ReportTexts::tr("the file is damaged"));
     return doc;
 }
 

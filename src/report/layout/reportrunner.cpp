@@ -15,8 +15,15 @@
 #include <optional>
 #include <tuple>
 #include <vector>
+#include <QCoreApplication>
 
 namespace quillerby::report {
+
+namespace {
+struct ReportTexts {
+    Q_DECLARE_TR_FUNCTIONS(Report)
+};
+} // namespace
 
 namespace {
 
@@ -51,11 +58,11 @@ QString bandLabel(const Band& band) {
 
 QString objectLabel(const Band& band, int index) {
     const QString& name = band.objects[index].name;
-    return name.isEmpty() ? QStringLiteral("%1 object %2").arg(bandLabel(band)).arg(index + 1) : name;
+    return name.isEmpty() ? ReportTexts::tr("%1 object %2").arg(bandLabel(band)).arg(index + 1) : name;
 }
 
 [[noreturn]] void failIn(const QString& owner, const QString& fault, const Expression& e) {
-    throw Error(QStringLiteral("%1: %2 in %3").arg(owner, fault, e.where()));
+    throw Error(ReportTexts::tr("%1: %2 in %3").arg(owner, fault, e.where()));
 }
 
 PageBands sortBands(const Page& page) {
@@ -76,7 +83,7 @@ PageBands sortBands(const Page& page) {
             break;
         case BandType::MasterData:
             if (b.data)
-                throw Error(QStringLiteral("%1: a page holds one data band only").arg(bandLabel(band)));
+                throw Error(ReportTexts::tr("%1: a page holds one data band only").arg(bandLabel(band)));
             b.data = &band;
             break;
         case BandType::GroupFooter:
@@ -94,10 +101,10 @@ PageBands sortBands(const Page& page) {
         }
     }
     if (!b.groupHeaders.isEmpty() && !b.data)
-        throw Error(QStringLiteral("%1: a group header needs a data band on its page")
+        throw Error(ReportTexts::tr("%1: a group header needs a data band on its page")
                         .arg(bandLabel(*b.groupHeaders[0])));
     if (b.groupFooters.size() > b.groupHeaders.size())
-        throw Error(QStringLiteral("%1: a group footer without a group header")
+        throw Error(ReportTexts::tr("%1: a group footer without a group header")
                         .arg(bandLabel(*b.groupFooters.last())));
     return b;
 }
@@ -133,7 +140,7 @@ public:
                     const int d = datasetIndex(band.dataset);
                     if (d < 0)
                         throw Error(
-                            QStringLiteral("%1: unknown dataset \"%2\"").arg(bandLabel(band), band.dataset));
+                            ReportTexts::tr("%1: unknown dataset \"%2\"").arg(bandLabel(band), band.dataset));
                     m_bandDataset.insert(&band, d);
                 }
                 if (band.type == BandType::GroupHeader) {
@@ -159,7 +166,7 @@ public:
                     if (!o.numberFormat.isEmpty()) {
                         ct.format = NumberFormat::parse(o.numberFormat);
                         if (!ct.format)
-                            throw Error(QStringLiteral("%1: unknown number format \"%2\"")
+                            throw Error(ReportTexts::tr("%1: unknown number format \"%2\"")
                                             .arg(owner, o.numberFormat));
                     }
                     if (o.expressions) {
@@ -292,10 +299,10 @@ private:
             if (ref.hasField) {
                 ref.dataset = datasetIndex(ref.text);
                 if (ref.dataset < 0)
-                    failIn(owner, QStringLiteral("unknown dataset \"%1\"").arg(ref.text), e);
+                    failIn(owner, ReportTexts::tr("unknown dataset \"%1\"").arg(ref.text), e);
                 ref.fieldIndex = m_datasets[ref.dataset].dataset->fieldIndex(ref.field);
                 if (ref.fieldIndex < 0)
-                    failIn(owner, QStringLiteral("unknown field %1").arg(ref.refDisplay()), e);
+                    failIn(owner, ReportTexts::tr("unknown field %1").arg(ref.refDisplay()), e);
                 ref.ref = RefKind::Field;
                 return;
             }
@@ -320,8 +327,8 @@ private:
                         return;
                     }
             if (datasetIndex(ref.text) >= 0)
-                failIn(owner, QStringLiteral("a field name must follow \"%1\"").arg(ref.text), e);
-            failIn(owner, QStringLiteral("unknown variable \"%1\"").arg(ref.text), e);
+                failIn(owner, ReportTexts::tr("a field name must follow \"%1\"").arg(ref.text), e);
+            failIn(owner, ReportTexts::tr("unknown variable \"%1\"").arg(ref.text), e);
         });
     }
 
@@ -339,7 +346,7 @@ private:
     void checkCycle(int variable, QList<int> path) {
         if (path.contains(variable)) {
             const CompiledVariable& v = m_variables[path.first()];
-            failIn(v.name, QStringLiteral("variable \"%1\" refers to itself").arg(m_variables[variable].name),
+            failIn(v.name, ReportTexts::tr("variable \"%1\" refers to itself").arg(m_variables[variable].name),
                    v.expression);
         }
         path << variable;

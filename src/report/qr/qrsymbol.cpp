@@ -7,8 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <QCoreApplication>
 
 namespace quillerby::report {
+
+namespace {
+struct ReportTexts {
+    Q_DECLARE_TR_FUNCTIONS(Report)
+};
+} // namespace
 
 QrSymbol QrSymbol::fromModules(const QByteArray& modules) {
     const int side = int(std::lround(std::sqrt(double(modules.size()))));
@@ -63,7 +70,7 @@ QrSymbol encodeQr(const QString& content, QChar level) {
                           qrLevel),
         QRcode_free);
     if (!code)
-        throw Error(QStringLiteral("The QR code cannot hold %1 bytes of text").arg(bytes.size()));
+        throw Error(ReportTexts::tr("The QR code cannot hold %1 bytes of text").arg(bytes.size()));
     symbol.side = code->width;
     symbol.modules.resize(qsizetype(code->width) * code->width);
     for (int i = 0; i < symbol.modules.size(); ++i)

@@ -2,8 +2,15 @@
 
 #include "core/common/error.h"
 #include "report/expr/numberformat.h"
+#include <QCoreApplication>
 
 namespace quillerby::report {
+
+namespace {
+struct ReportTexts {
+    Q_DECLARE_TR_FUNCTIONS(Report)
+};
+} // namespace
 
 QByteArray taxInvoiceTlv(const TaxInvoiceQrValues& values) {
     const struct {
@@ -20,7 +27,7 @@ QByteArray taxInvoiceTlv(const TaxInvoiceQrValues& values) {
         const QByteArray utf8 = r.value.toUtf8();
         // A length byte cannot say more; cutting the value would put a false name or number on the invoice.
         if (utf8.size() > 255)
-            throw Error(QStringLiteral("%1 is %2 bytes long in UTF-8; the tax invoice QR code allows 255")
+            throw Error(ReportTexts::tr("%1 is %2 bytes long in UTF-8; the tax invoice QR code allows 255")
                             .arg(QLatin1String(r.field))
                             .arg(utf8.size()));
         out.append(tag++);

@@ -17,8 +17,15 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace quillerby::report {
+
+namespace {
+struct ReportTexts {
+    Q_DECLARE_TR_FUNCTIONS(Report)
+};
+} // namespace
 
 namespace {
 
@@ -155,7 +162,7 @@ void printDocument(const PreparedDocument& doc, QPagedPaintDevice& device, const
         device.setPageLayout(layoutFor(doc.pages[first - 1]));
     QPainter painter;
     if (!painter.begin(&device))
-        throw Error(QStringLiteral("Cannot print: the device cannot be painted on"));
+        throw Error(ReportTexts::tr("Cannot print: the device cannot be painted on"));
     for (int i = first - 1; i < last; ++i) {
         const PreparedPage& page = doc.pages[i];
         if (i > first - 1) {
@@ -191,18 +198,18 @@ void exportPdf(const PreparedDocument& doc, const QString& path, const QString& 
             printDocument(doc, writer);
         } catch (const Error&) {
             QFile::remove(temporary);
-            throw Error(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(path)));
+            throw Error(ReportTexts::tr("Cannot write %1").arg(QDir::toNativeSeparators(path)));
         }
     }
     // Searching and copying in a viewer give the letters that were written, not shaped glyph forms.
     if (!makeTextLayerPlain(temporary)) {
         QFile::remove(temporary);
-        throw Error(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(path)));
+        throw Error(ReportTexts::tr("Cannot write %1").arg(QDir::toNativeSeparators(path)));
     }
     QFile::remove(path);
     if (!QFileInfo::exists(temporary) || !QFile::rename(temporary, path)) {
         QFile::remove(temporary);
-        throw Error(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(path)));
+        throw Error(ReportTexts::tr("Cannot write %1").arg(QDir::toNativeSeparators(path)));
     }
 }
 
@@ -234,7 +241,7 @@ QStringList exportImages(const PreparedDocument& doc, const QString& path, doubl
         writer.setQuality(quality);
         if (!opened || !writer.write(renderPage(doc.pages[i], dpi)) || !out.commit())
             throw Error(
-                QStringLiteral("Cannot write %1: %2")
+                ReportTexts::tr("Cannot write %1: %2")
                     .arg(QDir::toNativeSeparators(file), opened ? writer.errorString() : out.errorString()));
         written << file;
     }

@@ -3,7 +3,9 @@
 #include "core/common/error.h"
 #include "report/layout/reportrunner.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +13,41 @@
 namespace quillerby::report {
 
 namespace {
+
+struct SalesReportsTexts {
+    Q_DECLARE_TR_FUNCTIONS(SalesReports)
+};
+
+// Reports are laid out right to left when the interface is (Arabic): the first column at the right margin.
+bool rightToLeft() {
+    return QGuiApplication::layoutDirection() == Qt::RightToLeft;
+}
+
+// Mirrors a band's objects within `widthMm` (the room between the margins): each box keeps its width and
+// its distance from the other margin; left and right alignments swap. The report's own words (titles,
+// captions, labels) are set right to left; a cell that shows a value alone keeps left to right, in which
+// Arabic values still read right to left and a value such as "312 Baker Street" or "+966 5…" keeps its order.
+void mirror(Band& band, double widthMm) {
+    for (ReportObject& o : band.objects) {
+        const double width = o.geometry.unit == Unit::Px ? widthMm / 25.4 * 96 : widthMm;
+        o.geometry.left = width - o.geometry.left - o.geometry.width;
+        if (o.hAlign == HAlign::Left)
+            o.hAlign = HAlign::Right;
+        else if (o.hAlign == HAlign::Right)
+            o.hAlign = HAlign::Left;
+        o.rightToLeft = !o.text.startsWith(QLatin1Char('['));
+    }
+}
+
+// Every band of the report's first page mirrored, when the interface is right to left.
+Report laidOut(Report report) {
+    if (!rightToLeft() || report.pages.isEmpty())
+        return report;
+    Page& p = report.pages.first();
+    for (Band& b : p.bands)
+        mirror(b, p.paperWidthMm() - p.marginLeft - p.marginRight);
+    return report;
+}
 
 struct Box {
     QString name;
@@ -133,7 +170,7 @@ void addColumns(Band& header, Band& data, const Column (&columns)[N], const Head
     for (const Column& c : columns) {
         // A caption that is too long takes two lines, made smaller as far as it must.
         header.objects << make({QStringLiteral("Header%1").arg(n++),
-                                QLatin1String(c.caption),
+                                QCoreApplication::translate("SalesReports", c.caption),
                                 x,
                                 0,
                                 c.width,
@@ -163,21 +200,21 @@ Report customerListReport() {
     const QString ds = QStringLiteral("DsCustmerL");
     Page p = page(210, 297, true); // 277 mm between the margins
     Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 18);
-    title.objects << titleObject(QStringLiteral("Customer List"), 277);
-    title.objects << make({QStringLiteral("Date"), QStringLiteral("Date:[Date]"), 0, 9, 277, 6, Unit::Mm,
+    title.objects << titleObject(SalesReportsTexts::tr("Customer List"), 277);
+    title.objects << make({QStringLiteral("Date"), SalesReportsTexts::tr("Date:[Date]"), 0, 9, 277, 6, Unit::Mm,
                            false, HAlign::Center});
     p.bands << title;
 
-    const Column columns[] = {{"ID", "id", 12},
-                              {"Customer Name", "billing_first_name", 35},
-                              {"City", "City", 25},
-                              {"Address", "billing_address_1", 50},
-                              {"Mobile", "mobile", 25},
-                              {"Last Order", "last_order_date", 31},
-                              {"Email Address", "billing_email", 45},
-                              {"Orders Total", "total_order_amount", 20},
-                              {"Device", "Device", 20},
-                              {"Country", "country", 14}};
+    const Column columns[] = {{QT_TRANSLATE_NOOP("SalesReports", "ID"), "id", 12},
+                              {QT_TRANSLATE_NOOP("SalesReports", "Customer Name"), "billing_first_name", 35},
+                              {QT_TRANSLATE_NOOP("SalesReports", "City"), "City", 25},
+                              {QT_TRANSLATE_NOOP("SalesReports", "Address"), "billing_address_1", 50},
+                              {QT_TRANSLATE_NOOP("SalesReports", "Mobile"), "mobile", 25},
+                              {QT_TRANSLATE_NOOP("SalesReports", "Last Order"), "last_order_date", 31},
+                              {QT_TRANSLATE_NOOP("SalesReports", "Email Address"), "billing_email", 45},
+                              {QT_TRANSLATE_NOOP("SalesReports", "Orders Total"), "total_order_amount", 20},
+                              {QT_TRANSLATE_NOOP("SalesReports", "Device"), "Device", 20},
+                              {QT_TRANSLATE_NOOP("SalesReports", "Country"), "country", 14}};
     Band header = band(BandType::ColumnHeader, QStringLiteral("ColumnHeader1"), 7);
     Band data = band(BandType::MasterData, QStringLiteral("MasterData1"), 6, Unit::Mm, ds);
     addColumns(header, data, columns, {7, HAlign::Center, kLightBlue, FrameAll, 9},
@@ -203,7 +240,7 @@ Report customerListReport() {
 }
 
 PreparedDocument prepareCustomerList(std::shared_ptr<Dataset> customers, const QDateTime& now) {
-    return run(customerListReport(), QStringLiteral("DsCustmerL"), std::move(customers), now);
+    return run(laidOut(customerListReport()), QStringLiteral("DsCustmerL"), std::move(customers), now);
 }
 
 // ---- Best selling products
@@ -214,10 +251,12 @@ Report bestSellingReport() {
     Page p = page(215.9, 279.4, false); // 195.9 mm between the margins
     const double w = 195.9;
     Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 18);
-    title.objects << titleObject(QStringLiteral("Best selling products"), w);
-    title.objects << make({QStringLiteral("Date"), QStringLiteral("Report Date: [Date]"), 0, 9, w, 6});
+    title.objects << titleObject(SalesReportsTexts::tr("Best selling products"), w);
+    title.objects << make({QStringLiteral("Date"), SalesReportsTexts::tr("Report Date: [Date]"), 0, 9, w, 6});
     const Column columns[] = {
-        {"SKU", "sku", 40}, {"Product Name", "Item", 115.9}, {"Total Quantity", "QTY", 40}};
+        {QT_TRANSLATE_NOOP("SalesReports", "SKU"), "sku", 40},
+        {QT_TRANSLATE_NOOP("SalesReports", "Product Name"), "Item", 115.9},
+        {QT_TRANSLATE_NOOP("SalesReports", "Total Quantity"), "QTY", 40}};
     Band header = band(BandType::ColumnHeader, QStringLiteral("ColumnHeader1"), 7);
     Band data = band(BandType::MasterData, QStringLiteral("MasterData1"), 6, Unit::Mm, ds);
     addColumns(header, data, columns, {7, HAlign::Left, kHalfGrey, FrameNone, 10},
@@ -231,7 +270,7 @@ Report bestSellingReport() {
                    return cell;
                });
     Band footer = band(BandType::PageFooter, QStringLiteral("PageFooter1"), 8);
-    footer.objects << make({QStringLiteral("PageNumber"), QStringLiteral("Page [Page#]"), 0, 1, w, 6,
+    footer.objects << make({QStringLiteral("PageNumber"), SalesReportsTexts::tr("Page [Page#]"), 0, 1, w, 6,
                             Unit::Mm, false, HAlign::Center});
     p.bands << title << header << data << footer;
     Report r;
@@ -240,7 +279,7 @@ Report bestSellingReport() {
 }
 
 PreparedDocument prepareBestSelling(std::shared_ptr<Dataset> products, const QDateTime& now) {
-    return run(bestSellingReport(), QStringLiteral("top products"), std::move(products), now);
+    return run(laidOut(bestSellingReport()), QStringLiteral("top products"), std::move(products), now);
 }
 
 // ---- Sales by payment method
@@ -251,18 +290,23 @@ Report paymentMethodReport() {
     Page p = page(215.9, 279.4, false);
     const double w = 195.9;
     Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 24);
-    title.objects << titleObject(QStringLiteral("Sales depending on the payment method"), w);
+    title.objects << titleObject(SalesReportsTexts::tr("Sales depending on the payment method"), w);
+    // The Arabic labels are wider than "Date:" and "Time:".
+    const double label = rightToLeft() ? 17 : 14;
     title.objects << make(
-        {QStringLiteral("DateLabel"), QStringLiteral("Date:"), 0, 10, 14, 6, Unit::Mm, true});
-    title.objects << make({QStringLiteral("Date"), QStringLiteral("[Date]"), 14, 10, 40, 6});
+        {QStringLiteral("DateLabel"), SalesReportsTexts::tr("Date:"), 0, 10, label, 6, Unit::Mm, true});
+    title.objects << make({QStringLiteral("Date"), QStringLiteral("[Date]"), label, 10, 40, 6});
     title.objects << make(
-        {QStringLiteral("TimeLabel"), QStringLiteral("Time:"), 0, 16, 14, 6, Unit::Mm, true});
-    title.objects << make({QStringLiteral("Time"), QStringLiteral("[Time]"), 14, 16, 40, 6});
+        {QStringLiteral("TimeLabel"), SalesReportsTexts::tr("Time:"), 0, 16, label, 6, Unit::Mm, true});
+    title.objects << make({QStringLiteral("Time"), QStringLiteral("[Time]"), label, 16, 40, 6});
     const Column columns[] = {
-        {"Payment Method", "payment_method", 39.9}, {"Orders No", "NumOrders", 24},
-        {"Total Sales", "TotalRevenue", 28},        {"Order Average", "AvgOrderValue", 28},
-        {"Total Lines", "TotalLineItemsSold", 24},  {"Total customers", "NumCustomers", 28},
-        {"Total Item QTY", "TotalQuantitySold", 24}};
+        {QT_TRANSLATE_NOOP("SalesReports", "Payment Method"), "payment_method", 39.9},
+        {QT_TRANSLATE_NOOP("SalesReports", "Orders No"), "NumOrders", 24},
+        {QT_TRANSLATE_NOOP("SalesReports", "Total Sales"), "TotalRevenue", 28},
+        {QT_TRANSLATE_NOOP("SalesReports", "Order Average"), "AvgOrderValue", 28},
+        {QT_TRANSLATE_NOOP("SalesReports", "Total Lines"), "TotalLineItemsSold", 24},
+        {QT_TRANSLATE_NOOP("SalesReports", "Total customers"), "NumCustomers", 28},
+        {QT_TRANSLATE_NOOP("SalesReports", "Total Item QTY"), "TotalQuantitySold", 24}};
     Band header = band(BandType::ColumnHeader, QStringLiteral("ColumnHeader1"), 8);
     Band data = band(BandType::MasterData, QStringLiteral("MasterData1"), 7, Unit::Mm, ds);
     addColumns(header, data, columns, {8, HAlign::Center, kButtonFace, FrameAll, 9},
@@ -286,7 +330,7 @@ Report paymentMethodReport() {
 }
 
 PreparedDocument preparePaymentMethods(std::shared_ptr<Dataset> methods, const QDateTime& now) {
-    return run(paymentMethodReport(), QStringLiteral("SalesByCod"), std::move(methods), now);
+    return run(laidOut(paymentMethodReport()), QStringLiteral("SalesByCod"), std::move(methods), now);
 }
 
 // ---- Monthly sales
@@ -358,18 +402,18 @@ QList<Band> MonthlySalesReport::bands(const QStringList& columns, const QString&
         const double width = i == 1 ? 80 : 100;
         QString caption;
         if (i == 1)
-            caption = QStringLiteral("Month");
+            caption = SalesReportsTexts::tr("Month");
         else if (i % 2 == 0)
-            caption = columns[i] + QStringLiteral(" Sales");
+            caption = SalesReportsTexts::tr("%1 Sales").arg(columns[i]);
         else
-            caption = columns[i - 1] + QStringLiteral(" shipping Fee");
+            caption = SalesReportsTexts::tr("%1 shipping Fee").arg(columns[i - 1]);
         cell(ch, true, kMoneyGreen, 0, left, width, 46, true, {}, HAlign::Center, caption, true);
         cell(md, false, {}, 0, left, width, 30, false, i == 1 ? QString() : numberFormat, HAlign::Left,
              field(ds, columns[i]), false);
         if (i == 1) {
-            cell(cf, true, kSkyBlue, 0, 5, width, 30, true, {}, HAlign::Center, QStringLiteral("TOTALS"),
+            cell(cf, true, kSkyBlue, 0, 5, width, 30, true, {}, HAlign::Center, SalesReportsTexts::tr("TOTALS"),
                  true);
-            cell(cf, true, kSkyBlue, 30, 5, width, 30, true, {}, HAlign::Center, QStringLiteral("NET SALES"),
+            cell(cf, true, kSkyBlue, 30, 5, width, 30, true, {}, HAlign::Center, SalesReportsTexts::tr("NET SALES"),
                  true);
             continue;
         }
@@ -422,7 +466,29 @@ PreparedDocument MonthlySalesReport::prepare(std::shared_ptr<Dataset> monthly, c
     // scaled as the years need; the design itself stays as it is.
     double scale = 1;
     Report report = fittedTo(m_report, int(columns.size()), &scale);
-    ScopedBands added(report, 0, bands(columns, numberFormat, scale));
+    QList<Band> added = bands(columns, numberFormat, scale);
+    if (rightToLeft() && !report.pages.isEmpty()) {
+        // Right to left the run-time bands are mirrored within the margins, and so is the title when the
+        // design is the built-in one (its texts shown translated; the file keeps them in English). A design
+        // the user changed keeps its places.
+        Page& p = report.pages.first();
+        const double room = p.paperWidthMm() - p.marginLeft - p.marginRight;
+        const Report builtIn = builtInDesign();
+        if (!p.bands.isEmpty() && !m_report.pages.isEmpty() && !m_report.pages.first().bands.isEmpty() &&
+            m_report.pages.first().bands.first() == builtIn.pages.first().bands.first()) {
+            Band& title = p.bands.first();
+            for (ReportObject& o : title.objects) {
+                if (o.name == QLatin1String("Title"))
+                    o.text = SalesReportsTexts::tr("Monthly Sales Report");
+                else if (o.name == QLatin1String("DateLabel"))
+                    o.text = SalesReportsTexts::tr("Date");
+            }
+            mirror(title, room);
+        }
+        for (Band& b : added)
+            mirror(b, room);
+    }
+    ScopedBands scoped(report, 0, added);
     return run(report, QStringLiteral("yearlySales"), std::move(monthly), now);
 }
 

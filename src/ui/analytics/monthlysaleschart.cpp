@@ -73,11 +73,14 @@ void MonthlySalesChart::setSales(const MonthlySales& sales) {
     for (int month : m_months)
         names << QString::number(month);
     months->append(names);
+    // Right to left the months run from the right and the amounts stand on the right.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    months->setReverse(rightToLeft);
     chart()->addAxis(months, Qt::AlignBottom);
     m_series->attachAxis(months);
     auto* values = new QValueAxis(chart());
     values->setLabelFormat(QStringLiteral("%.0f"));
-    chart()->addAxis(values, Qt::AlignLeft);
+    chart()->addAxis(values, rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     m_series->attachAxis(values);
 
     for (int s = 0; s < m_sets.size(); ++s) {

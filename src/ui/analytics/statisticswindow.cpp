@@ -12,6 +12,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QFrame>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -98,12 +100,20 @@ std::vector<std::unique_ptr<QTreeWidgetItem>> returningRows(const QList<Customer
     return items;
 }
 
+// The query words the time since the last order "Since 50 Days"; shown in the interface's language.
+QString sinceText(const QString& since) {
+    static const QRegularExpression days(QStringLiteral("^Since (-?\\d+) Days$"));
+    const QRegularExpressionMatch m = days.match(since);
+    return m.hasMatch() ? QCoreApplication::translate("quillerby::StatisticsWindow", "Since %1 Days").arg(m.captured(1))
+                        : since;
+}
+
 std::vector<std::unique_ptr<QTreeWidgetItem>> lapsedRows(const QList<CustomerFigure>& rows) {
     std::vector<std::unique_ptr<QTreeWidgetItem>> items;
     const QLocale locale;
     for (const CustomerFigure& c : rows) {
         auto item = std::make_unique<QTreeWidgetItem>(
-            QStringList{c.name, c.since, locale.toString(c.orders), plainNumber(c.total), c.mobile});
+            QStringList{c.name, sinceText(c.since), locale.toString(c.orders), plainNumber(c.total), c.mobile});
         item->setData(2, Qt::UserRole, c.orders);
         item->setData(3, Qt::UserRole, c.total);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
@@ -508,12 +518,15 @@ void StatisticsWindow::fillTopProducts(const QList<TopProduct>& rows) {
     auto* itemAxis = new QBarCategoryAxis(chart);
     itemAxis->append(items);
     itemAxis->setTruncateLabels(false);
-    chart->addAxis(itemAxis, Qt::AlignLeft);
+    // Right to left the names stand on the right and the bars grow to the left.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    chart->addAxis(itemAxis, rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     series->attachAxis(itemAxis);
     auto* qtyAxis = new QValueAxis(chart);
     qtyAxis->setRange(0, top > 0 ? top * 1.15 : 1);
     qtyAxis->setLabelFormat(QStringLiteral("%.0f"));
     qtyAxis->applyNiceNumbers();
+    qtyAxis->setReverse(rightToLeft);
     chart->addAxis(qtyAxis, Qt::AlignBottom);
     series->attachAxis(qtyAxis);
     m_products->setMinimumHeight(qMax(120, int(rows.size()) * 20 + 70));

@@ -1,5 +1,6 @@
 #include "app/aboutbox.h"
 
+#include "app/interfacelanguage.h"
 #include "widgets/prompter.h"
 
 #include <QFrame>
@@ -47,6 +48,12 @@ AboutBox::AboutBox(Prompter& prompter, QWidget* parent) : QDialog(parent) {
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(link, &QLabel::linkActivated, this, [&prompter](const QString& url) { prompter.openUrl(QUrl(url)); });
 
+    // A label aligns its text by the text's own direction: the name, version and address (left to right) go
+    // under their captions on the right when the box is mirrored.
+    if (layoutDirection() == Qt::RightToLeft)
+        for (QLabel* l : {productName, version, link})
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
     auto* info = new QGridLayout;
     info->addWidget(productLabel, 0, 0);
     info->addWidget(productName, 1, 0);
@@ -72,6 +79,7 @@ AboutBox::AboutBox(Prompter& prompter, QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel, 1);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
+    growToFitLayout(this);
 }
 
 } // namespace quillerby

@@ -1,5 +1,6 @@
 #include "app/loadingwindow.h"
 
+#include "app/interfacelanguage.h"
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -50,6 +51,7 @@ LoadingWindow::LoadingWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(outline);
+    growToFitLayout(this);
 }
 
 void LoadingWindow::advance(int step) { m_bar->setValue(qMin(m_bar->maximum(), m_bar->value() + step)); }

@@ -10,16 +10,16 @@ struct ColumnDef {
     int width;
     const char* field;
 };
-const ColumnDef kColumns[] = {{QT_TR_NOOP("ID"), 65, "id"},
-                              {QT_TR_NOOP("Last Date Purchase"), 140, "last_order_date"},
-                              {QT_TR_NOOP("Customer"), 120, "billing_first_name"},
-                              {QT_TR_NOOP("Total Order"), 80, "total_order_amount"},
-                              {QT_TR_NOOP("State"), 45, "City"},
-                              {QT_TR_NOOP("Addresss"), 290, "billing_address_1"},
-                              {QT_TR_NOOP("Phone"), 100, "mobile"},
-                              {QT_TR_NOOP("Email"), 200, "billing_email"},
-                              {QT_TR_NOOP("Device"), 140, "Device"},
-                              {QT_TR_NOOP("Country"), 80, "country"}};
+const ColumnDef kColumns[] = {{QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "ID"), 65, "id"},
+                              {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "Last Date Purchase"), 140, "last_order_date"},
+                              {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "Customer"), 120, "billing_first_name"},
+                              {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "Total Order"), 80, "total_order_amount"},
+                              {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "State"), 45, "City"},
+                              {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "Addresss"), 290, "billing_address_1"},
+                              {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "Phone"), 100, "mobile"},
+                              {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "Email"), 200, "billing_email"},
+                              {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "Device"), 140, "Device"},
+                              {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "Country"), 80, "country"}};
 constexpr int kColumnCount = int(std::size(kColumns));
 } // namespace
 

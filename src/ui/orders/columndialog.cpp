@@ -1,8 +1,11 @@
 #include "orders/columndialog.h"
 
+#include "app/interfacelanguage.h"
 #include "common/error.h"
 #include "orders/workingorders.h"
 #include "widgets/prompter.h"
+
+#include <QCoreApplication>
 
 namespace quillerby {
 
@@ -23,7 +26,7 @@ ColumnDialog::ColumnDialog(DataModule& dm, Prompter& prompter, std::function<voi
         m_prompter.error(e.message(), this);
     }
     for (int i = 0; i < kOrderColumnCount; ++i) {
-        auto* box = new QCheckBox(tr(kOrderColumns[i].caption), this);
+        auto* box = new QCheckBox(QCoreApplication::translate("ProcessedOrdersWindow", kOrderColumns[i].caption), this);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
         box->setProperty("tag", i);
         box->setGeometry(10, 30 + 25 * i, 177, 21);
@@ -33,6 +36,7 @@ ColumnDialog::ColumnDialog(DataModule& dm, Prompter& prompter, std::function<voi
     // Attached after the initial states, so building the dialog changes nothing.
     for (int i = 0; i < kOrderColumnCount; ++i)
         connect(m_boxes[i], &QCheckBox::toggled, this, [this, i](bool on) { toggled(i, on); });
+    growToFitLayout(this);
 }
 
 void ColumnDialog::toggled(int column, bool shown) {

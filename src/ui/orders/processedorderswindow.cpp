@@ -223,7 +223,8 @@ QWidget* ProcessedOrdersWindow::buildBar() {
     auto* help = button(bar, "Button8", QString());
     help->setIcon(QIcon(QStringLiteral(":/icons/documentation.svg")));
     help->setToolTip(tr("Help"));
-    help->setFixedWidth(36);
+    // No fixed width: the theme's minimum width of buttons is larger, and the two together placed the button
+    // over its neighbour when the bar runs right to left.
     connect(help, &QPushButton::clicked, this,
             [this] { m_prompter.openUrl(guideUrl(QStringLiteral("/guide#processing-orders"))); });
     auto* columns = button(bar, "Button6", tr("Show/ Hide Column"));
@@ -293,10 +294,11 @@ QWidget* ProcessedOrdersWindow::buildBottom() {
         chart->setAnimationOptions(QChart::NoAnimation);
         chart->setBackgroundRoundness(4);
         chart->setMargins(QMargins(2, 2, 2, 2));
-        chart->legend()->setAlignment(Qt::AlignRight);
+        // Beside the pie, on the side text starts from (the charts do not mirror themselves).
+        chart->legend()->setAlignment(layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight);
         chart->legend()->setFont(QFont(font().family(), 8));
         // The first chart has a title; the others name their legend.
-        chart->setTitle(tr(kChartTitles[i]));
+        chart->setTitle(QCoreApplication::translate("ProcessedOrdersWindow", kChartTitles[i]));
         auto* view = new QChartView(chart, bottom);
         view->setObjectName(QStringLiteral("Chart%1").arg(i + 1));
         view->setRenderHint(QPainter::Antialiasing);

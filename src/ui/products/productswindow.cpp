@@ -66,8 +66,15 @@ ProductsWindow::ProductsWindow(DataModule& dm, Prompter& prompter, OperationGate
     const struct {
         const char* caption;
         int width;
-    } columns[] = {{"SKU", 70},  {"Name", 200},       {"Stock", 65},  {"Price", 55},   {"Catalog Visibility", 100},
-                   {"Categories", 80}, {"Qty", 60}, {"Sale Price", 100}, {"Status", 80}};
+    } columns[] = {{QT_TR_NOOP("SKU"), 70},
+                   {QT_TR_NOOP("Name"), 200},
+                   {QT_TR_NOOP("Stock"), 65},
+                   {QT_TR_NOOP("Price"), 55},
+                   {QT_TR_NOOP("Catalog Visibility"), 100},
+                   {QT_TR_NOOP("Categories"), 80},
+                   {QT_TR_NOOP("Qty"), 60},
+                   {QT_TR_NOOP("Sale Price"), 100},
+                   {QT_TR_NOOP("Status"), 80}};
     QStringList captions;
     for (const auto& c : columns)
         captions << tr(c.caption);

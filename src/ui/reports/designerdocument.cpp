@@ -12,7 +12,7 @@ using report::ReportObject;
 
 const QList<DesignerObjectType>& designerObjectTypes() {
     using T = DesignerObjectType;
-    static const QList<DesignerObjectType> types = {
+    static QList<DesignerObjectType> types = {
         {ReportObject::Kind::Text, QObject::tr("Text"), QStringLiteral("Text"), QSizeF(30, 5),
          T::TextProps | T::FrameProps | T::LineProps | T::FillProps, [] { return designerIcon("text"); },
          [](ReportObject& o) { o.text = QObject::tr("Text"); }},
@@ -27,6 +27,12 @@ const QList<DesignerObjectType>& designerObjectTypes() {
          T::QrProps, [] { return designerIcon("qrcode"); },
          [](ReportObject& o) { o.text = report::invoiceQrExpression(); }},
     };
+    // The labels follow the interface's language, which can change between two windows (a test, the
+    // screenshots); they are set again in place, so pointers to the entries stay valid.
+    const QString labels[] = {QObject::tr("Text"), QObject::tr("Picture"), QObject::tr("Line"),
+                              QObject::tr("Rectangle"), QObject::tr("QR code")};
+    for (int i = 0; i < types.size() && i < int(std::size(labels)); ++i)
+        types[i].label = labels[i];
     return types;
 }
 

@@ -265,10 +265,14 @@ void PreviewWindow::buildWidgets() {
     m_findState = new QLabel(viewBar);
     m_findState->setObjectName(QStringLiteral("FindState"));
 
-    m_first = iconButton(viewBar, "FirstPage", QStyle::SP_MediaSkipBackward, tr("First page"));
+    // The style turns the back and forward arrows round right to left, but not the skip icons.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    m_first = iconButton(viewBar, "FirstPage", rightToLeft ? QStyle::SP_MediaSkipForward : QStyle::SP_MediaSkipBackward,
+                         tr("First page"));
     m_previous = iconButton(viewBar, "PreviousPage", QStyle::SP_ArrowBack, tr("Previous page"));
     m_next = iconButton(viewBar, "NextPage", QStyle::SP_ArrowForward, tr("Next page"));
-    m_last = iconButton(viewBar, "LastPage", QStyle::SP_MediaSkipForward, tr("Last page"));
+    m_last = iconButton(viewBar, "LastPage", rightToLeft ? QStyle::SP_MediaSkipBackward : QStyle::SP_MediaSkipForward,
+                        tr("Last page"));
     connect(m_first, &QToolButton::clicked, this, [this] { setCurrentPage(0); });
     connect(m_previous, &QToolButton::clicked, this, [this] { setCurrentPage(m_page - 1); });
     connect(m_next, &QToolButton::clicked, this, [this] { setCurrentPage(m_page + 1); });

@@ -1,5 +1,6 @@
 #include "settings/settingswindow.h"
 
+#include "app/interfacelanguage.h"
 #include "common/error.h"
 #include "config/datamodule.h"
 #include "db/serverdiscovery.h"
@@ -11,6 +12,8 @@
 #include "widgets/prompter.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSemaphore>
@@ -93,7 +96,7 @@ private:
 };
 
 SettingsWindow::SettingsWindow(DataModule& dm, Prompter& prompter, bool wizard, QWidget* parent)
-    : QDialog(parent), m_dm(dm), m_prompter(prompter), m_link(std::make_shared<Link>()) {
+    : QDialog(parent), m_dm(dm), m_prompter(prompter), m_wizard(wizard), m_link(std::make_shared<Link>()) {
     m_link->window = this;
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(tr("Setting"));
@@ -114,12 +117,30 @@ SettingsWindow::SettingsWindow(DataModule& dm, Prompter& prompter, bool wizard, 
     QPushButton* dbButton = side("Button1", tr("DataBase Setting"), ":/icons/settings.svg");
     QPushButton* taxButton = side("Button2", tr("Taxes && Numbers"), ":/icons/analytics.svg");
     QPushButton* storeButton = side("Button11", tr("Store Setting"), ":/icons/products.svg");
+    // The column is as wide as its widest caption with its icon (the theme's own minimum is narrower), so a
+    // longer caption widens the window instead of being cut.
+    int sideWidth = 150;
+    for (QPushButton* b : std::as_const(m_sideButtons)) {
+        b->ensurePolished();
+        sideWidth = qMax(sideWidth, b->sizeHint().width());
+    }
     auto* sideColumn = new QVBoxLayout;
-    for (QPushButton* b : m_sideButtons) {
+    for (QPushButton* b : std::as_const(m_sideButtons)) {
+        b->setMinimumWidth(sideWidth);
         sideColumn->addWidget(b);
         b->setEnabled(!wizard);
     }
     sideColumn->addStretch();
+    // The language, named in its own script, on every page and in the wizard.
+    auto* languageLabel = new QLabel(tr("Language"), this);
+    m_languageBox = new QComboBox(this);
+    m_languageBox->setObjectName(QStringLiteral("LanguageBox"));
+    m_languageBox->addItem(QStringLiteral("English"), languageCode(Language::English));
+    m_languageBox->addItem(QStringLiteral("العربية"), languageCode(Language::Arabic));
+    m_languageBox->setCurrentIndex(dm.storedParamsOrDefaults().language == Language::Arabic ? 1 : 0);
+    languageLabel->setBuddy(m_languageBox);
+    sideColumn->addWidget(languageLabel);
+    sideColumn->addWidget(m_languageBox);
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
@@ -172,6 +193,9 @@ SettingsWindow::SettingsWindow(DataModule& dm, Prompter& prompter, bool wizard, 
     connect(dbButton, &QPushButton::clicked, this, [this] { showPage(0); });
     connect(taxButton, &QPushButton::clicked, this, [this] { showPage(1); });
     connect(storeButton, &QPushButton::clicked, this, [this] { showPage(2); });
+    connect(m_languageBox, &QComboBox::activated, this, [this](int index) {
+        chooseLanguage(languageFromCode(m_languageBox->itemData(index).toString()).value_or(Language::English));
+    });
     connect(nextButton, &QPushButton::clicked, this, &SettingsWindow::next);
     connect(finishButton, &QPushButton::clicked, this, &SettingsWindow::finish);
     connect(help, &QPushButton::clicked, this,
@@ -181,6 +205,7 @@ SettingsWindow::SettingsWindow(DataModule& dm, Prompter& prompter, bool wizard, 
 
     m_panel->fillLocalServers(localSqlServerInstances());
     showPage(0);
+    growToFitLayout(this);
 }
 
 SettingsWindow::~SettingsWindow() {
@@ -226,11 +251,37 @@ void SettingsWindow::showPage(int index) {
 
 int SettingsWindow::currentPage() const { return m_pages->currentIndex(); }
 
+void SettingsWindow::chooseLanguage(Language language) {
+    const int index = language == Language::Arabic ? 1 : 0;
+    if (m_languageBox->currentIndex() != index)
+        m_languageBox->setCurrentIndex(index);
+    m_pendingLanguage = language;
+    if (m_dm.configExists())
+        writePendingLanguage();
+}
+
+void SettingsWindow::writePendingLanguage() {
+    if (!m_pendingLanguage || !m_dm.configExists())
+        return;
+    const Language language = *m_pendingLanguage;
+    m_pendingLanguage.reset();
+    try {
+        saveLanguage(m_dm.paths().appDataFolder, language);
+    } catch (const Error& e) {
+        m_prompter.error(e.message(), this);
+        return;
+    }
+    // The first run's main window is created after the wizard, already in the new language.
+    if (!m_wizard)
+        m_prompter.information(tr("The new language takes effect when you start the program again."), this);
+}
+
 void SettingsWindow::next() {
     m_wizardRun = true;
     m_panel->testConnection();
     if (m_panel->databaseCorrectSetting())
         m_panel->save();
+    writePendingLanguage();
     if (m_panel->databaseSaveSetting())
         showPage(2);
 }
@@ -292,6 +343,7 @@ int SettingsWindow::terminatedThreadsCount() const {
 void SettingsWindow::reject() { close(); }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {
+    writePendingLanguage();
     if (!m_dm.configExists()) {
         if (m_prompter.confirm(tr("Settings are not saved, the program\rWill be close if you click Yes"),
                                PromptButtons::YesNo, this) == PromptAnswer::Yes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/language.h"
 #include "store/storetest.h"
 
 #include <QDialog>
@@ -7,7 +8,9 @@
 #include <QMutex>
 #include <atomic>
 #include <memory>
+#include <optional>
 
+class QComboBox;
 class QPushButton;
 class QTabWidget;
 
@@ -32,6 +35,11 @@ public:
 
     void showPage(int index); // 0 database, 1 taxes and numbers, 2 store
     int currentPage() const;
+    // The interface language chosen in the window. Written to config.ini at once when the file exists (it
+    // takes effect at the next start, which the user is told), otherwise together with the first-run wizard's
+    // connection.
+    void chooseLanguage(Language language);
+    QComboBox* languageBox() const { return m_languageBox; }
     void next();
     void finish();
 
@@ -60,6 +68,7 @@ private:
     void storeTestDone(StoreTestWorker* worker, StoreTestOutcome outcome);
     void workerTerminated(StoreTestWorker* worker);
     void showWorkerMessage(const QString& text);
+    void writePendingLanguage();
 
     DataModule& m_dm;
     Prompter& m_prompter;
@@ -68,6 +77,9 @@ private:
     DatabasePanel* m_panel;
     TaxesPage* m_taxes;
     StorePage* m_store;
+    QComboBox* m_languageBox;
+    std::optional<Language> m_pendingLanguage;
+    bool m_wizard = false;
     bool m_wizardRun = false;
     bool m_quitRequested = false;
     std::atomic<bool> m_finishRequested{false};

@@ -1,5 +1,6 @@
 #include "templates/templatewindow.h"
 
+#include "app/interfacelanguage.h"
 #include "reports/designerwindow.h"
 
 #include "common/error.h"
@@ -37,6 +38,7 @@ TemplateWindow::TemplateWindow(DataModule& dm, Prompter& prompter,
     setWindowTitle(tr("Add Report"));
     setModal(true);
     build();
+    growToFitLayout(this);
     try {
         openList();
         showCurrent();
@@ -91,10 +93,12 @@ void TemplateWindow::build() {
         b->setToolTip(tip);
         return b;
     };
-    m_first = navButton("Button1", "nav-first", tr("First"));
-    m_previous = navButton("Button2", "nav-previous", tr("Previous"));
-    m_next = navButton("Button3", "nav-next", tr("Next"));
-    m_last = navButton("Button4", "nav-last", tr("Last"));
+    // Right to left the row runs from the right: the arrows point the other way.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    m_first = navButton("Button1", rightToLeft ? "nav-last" : "nav-first", tr("First"));
+    m_previous = navButton("Button2", rightToLeft ? "nav-next" : "nav-previous", tr("Previous"));
+    m_next = navButton("Button3", rightToLeft ? "nav-previous" : "nav-next", tr("Next"));
+    m_last = navButton("Button4", rightToLeft ? "nav-first" : "nav-last", tr("Last"));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);

@@ -1,5 +1,7 @@
 #include "widgets/gridlinedelegate.h"
 
+#include "app/interfacelanguage.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
@@ -21,6 +23,12 @@ QSize GridLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     initStyleOption(&opt, index);
     size.setHeight(qMax(size.height(), rowHeight(opt.font)));
     return size;
+}
+
+void GridLineDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->direction == Qt::RightToLeft)
+        option->text = keepLeftToRight(option->text);
 }
 
 void GridLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

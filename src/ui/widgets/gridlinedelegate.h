@@ -20,6 +20,11 @@ public:
     static int rowHeight(const QFont& font);
     // The colour of the lines for `widget`'s style.
     static QColor lineColor(const QWidget* widget, const QStyleOptionViewItem& option);
+
+protected:
+    // Right to left, a cell text that is not itself right to left stays left to right (see keepLeftToRight);
+    // style sheets draw tree items without the application style's help, so the delegate does it.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
 } // namespace quillerby

@@ -77,8 +77,12 @@ Pie3DWidget::Layout Pie3DWidget::layout() const {
                                                              m_formatValue(m_slices[i].value)));
     const int bar = l.scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 2 : 0;
     legendWidth = qMin(legendWidth + 22 + bar, int(area.width() * 0.48));
-    l.legend = QRectF(body.right() - legendWidth, body.top(), legendWidth, body.height());
-    l.pie = QRectF(body.left(), body.top(), body.width() - legendWidth - 8, body.height());
+    // Right to left the legend is mirrored: on the left, the box at the right of each line.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    l.legend = QRectF(rightToLeft ? body.left() : body.right() - legendWidth, body.top(), legendWidth,
+                      body.height());
+    l.pie = QRectF(rightToLeft ? body.left() + legendWidth + 8 : body.left(), body.top(),
+                   body.width() - legendWidth - 8, body.height());
     return l;
 }
 
@@ -93,7 +97,9 @@ void Pie3DWidget::updateScrollBar() {
     m_scroll->setRange(0, int(m_slices.size()) - l.lines);
     m_scroll->setPageStep(l.lines);
     m_scroll->setSingleStep(1);
-    m_scroll->setGeometry(int(l.legend.right()) - width, int(l.legend.top()), width, l.lines * l.lineHeight);
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    m_scroll->setGeometry(rightToLeft ? int(l.legend.left()) : int(l.legend.right()) - width, int(l.legend.top()),
+                          width, l.lines * l.lineHeight);
 }
 
 int Pie3DWidget::legendVisibleLines() const {
@@ -146,7 +152,10 @@ void Pie3DWidget::paintEvent(QPaintEvent*) {
     const int lineHeight = l.lineHeight;
     const int first = legendFirstLine();
     const int shown = qMin<int>(int(slices.size()) - first, l.lines);
-    const QRectF legend = l.scrolls ? l.legend.adjusted(0, 0, -(m_scroll->width() + 2), 0) : l.legend;
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const QRectF legend = !l.scrolls   ? l.legend
+                          : rightToLeft ? l.legend.adjusted(m_scroll->width() + 2, 0, 0, 0)
+                                        : l.legend.adjusted(0, 0, -(m_scroll->width() + 2), 0);
     const double legendTop =
         l.scrolls ? legend.top() : legend.top() + qMax(0.0, (legend.height() - shown * lineHeight) / 2);
     for (int k = 0; k < shown; ++k) {
@@ -154,14 +163,21 @@ void Pie3DWidget::paintEvent(QPaintEvent*) {
         const double y = legendTop + k * lineHeight;
         p.setPen(sliceColor(i).darker(130));
         p.setBrush(sliceColor(i));
-        p.drawRect(QRectF(legend.left(), y + (lineHeight - 10) / 2.0, 10, 10));
+        p.drawRect(QRectF(rightToLeft ? legend.right() - 10 : legend.left(), y + (lineHeight - 10) / 2.0, 10, 10));
         p.setPen(palette().color(QPalette::WindowText));
-        const QRectF textRect(legend.left() + 16, y, legend.width() - 16, lineHeight);
+        const QRectF textRect(rightToLeft ? legend.left() : legend.left() + 16, y, legend.width() - 16, lineHeight);
         const QString value = m_formatValue(slices[i].value);
         const int valueWidth = fm.horizontalAdvance(value);
-        p.drawText(textRect.adjusted(0, 0, -valueWidth - 6, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(legendLabel(i), Qt::ElideRight, int(textRect.width()) - valueWidth - 6));
-        p.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, value);
+        const QString label = fm.elidedText(legendLabel(i), Qt::ElideRight, int(textRect.width()) - valueWidth - 6);
+        if (rightToLeft) {
+            // Absolute: the painter follows the widget's direction, which would swap the sides again.
+            p.drawText(textRect.adjusted(valueWidth + 6, 0, 0, 0), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
+                       label);
+            p.drawText(textRect, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter, value);
+        } else {
+            p.drawText(textRect.adjusted(0, 0, -valueWidth - 6, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
+            p.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, value);
+        }
     }
 
     const QRectF pieArea = l.pie;
