@@ -374,7 +374,8 @@ private slots:
         QCOMPARE(count(acc, "select count(distinct textfld1) from bu000"), n);
         QCOMPARE(count(acc, "select count(distinct Number) from bu000"), n);
         QCOMPARE(count(acc, "select max(Number) from bu000"), n);
-        QCOMPARE(count(acc, "select count(*) from di000"), n);
+        // Each bill has its extras (shipping, and discount and fee where the order has them), no others.
+        QCOMPARE(count(acc, "select count(distinct ParentGuid) from di000"), n);
         QCOMPARE(count(acc, "select count(*) from bi000"), f.waitingItems);
         QCOMPARE(count(acc, "select count(*) from bu000 b where not exists (select 1 from di000 d where "
                             "d.ParentGuid = b.guid)"),
@@ -481,7 +482,7 @@ private slots:
             QCOMPARE(count(acc, "select count(*) from bu000 b where not exists (select 1 from di000 d where "
                                 "d.ParentGuid = b.guid)"),
                      0);
-            QCOMPARE(count(acc, "select count(*) from di000"), bills);
+            QCOMPARE(count(acc, "select count(distinct ParentGuid) from di000"), bills);
         }
         r = cli(post);
         QVERIFY2(r.code == 0, qPrintable(r.err));
@@ -491,7 +492,8 @@ private slots:
         QCOMPARE(count(acc, "select count(*) from bu000"), n);
         QCOMPARE(count(acc, "select count(distinct textfld1) from bu000"), n);
         QCOMPARE(count(acc, "select count(distinct Number) from bu000"), n);
-        QCOMPARE(count(acc, "select count(*) from di000"), n);
+        // Each bill has its extras (shipping, and discount and fee where the order has them), no others.
+        QCOMPARE(count(acc, "select count(distinct ParentGuid) from di000"), n);
         QCOMPARE(count(acc, "select count(*) from bi000"), f.waitingItems);
         QCOMPARE(count(acc, "select count(distinct Mobile) from cu000"),
                  count(acc, "select count(*) from cu000"));
