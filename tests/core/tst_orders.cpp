@@ -259,10 +259,12 @@ private slots:
 
         const WorkingTables tables(f.dm);
         const InvoiceRows head = tables.invoiceHead(QStringLiteral("20"));
-        QCOMPARE(head.fields.size(), 41); // 36 columns and the five values of the tax invoice QR code
+        // 36 columns, the three fee figures an invoice prints, and the six seller and tax invoice values
+        QCOMPARE(head.fields.size(), 45);
         QCOMPARE(head.fields.first(), QStringLiteral("order_id"));
         QVERIFY(head.fields.contains(QStringLiteral("Shipping_total")));
-        QVERIFY(!head.fields.contains(QStringLiteral("order_fee"), Qt::CaseInsensitive));
+        for (const char* fee : {"order_fee", "order_fee_total", "order_fee_names"})
+            QVERIFY2(head.fields.contains(QLatin1String(fee), Qt::CaseInsensitive), fee);
         QCOMPARE(head.rows.size(), 1);
         const auto headValue = [&](const char* field) {
             return head.rows[0].value(int(head.fields.indexOf(QLatin1String(field)))).toString();
