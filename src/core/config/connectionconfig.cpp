@@ -205,12 +205,17 @@ void loadConnectionParams(const QString& configFile, ConnectionParams& p, QStrin
         throw Error(configProblemText(configFile, found));
 }
 
-void saveConnectionParams(const QString& appDataFolder, const ConnectionParams& p) {
+// The config.ini of the per-user folder, the folder made when it is missing.
+static QString writableConfigFile(const QString& appDataFolder) {
     if (appDataFolder.isEmpty())
         throw Error(ConfigurationTexts::tr("The per-user settings folder is unknown."));
     if (!QDir().mkpath(appDataFolder))
         throw Error(ConfigurationTexts::tr("Cannot create the folder %1").arg(appDataFolder));
-    const QString file = appDataFolder + QStringLiteral("config.ini");
+    return appDataFolder + QStringLiteral("config.ini");
+}
+
+void saveConnectionParams(const QString& appDataFolder, const ConnectionParams& p) {
+    const QString file = writableConfigFile(appDataFolder);
     IniFile ini = IniFile::load(file);
     // Saving is the user's answer to the problems the settings window showed: a broken line is kept, as a
     // comment, so that the file reads again.
@@ -242,11 +247,7 @@ void saveConnectionParams(const QString& appDataFolder, const ConnectionParams& 
 }
 
 void saveLanguage(const QString& appDataFolder, Language language) {
-    if (appDataFolder.isEmpty())
-        throw Error(ConfigurationTexts::tr("The per-user settings folder is unknown."));
-    if (!QDir().mkpath(appDataFolder))
-        throw Error(ConfigurationTexts::tr("Cannot create the folder %1").arg(appDataFolder));
-    const QString file = appDataFolder + QStringLiteral("config.ini");
+    const QString file = writableConfigFile(appDataFolder);
     IniFile ini = IniFile::load(file);
     ini.setValue(kSection, QStringLiteral("Language"), languageCode(language));
     ini.save(file);
