@@ -334,5 +334,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestArabicUi)
+QUILLERBY_TEST_GUI_MAIN(TestArabicUi)
 #include "tst_arabicui.moc"
