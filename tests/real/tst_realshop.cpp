@@ -150,6 +150,11 @@ QString shopText(const QJsonValue& v) {
     return v.toString();
 }
 
+// The order sync and the retrieval store a JSON null as the empty text (the product catalogue keeps "null").
+QString orderText(const QJsonValue& v) {
+    return v.isNull() ? QString() : shopText(v);
+}
+
 // Stored amounts: two decimals, "," between thousands, whatever the machine's regional format.
 QString grouped(double value) {
     QString s = QString::number(value, 'f', 2);
@@ -202,7 +207,7 @@ Row expectedOrderRow(const QJsonObject& o) {
     const QJsonObject b = o["billing"].toObject();
     const bool withBilling = o["billing"].isObject() && b.contains(QLatin1String("first_name"));
     const auto billing = [&](const QString& value) { return withBilling ? value : none; };
-    return {{"Order_id", shopText(o["id"])},
+    return {{"Order_id", orderText(o["id"])},
             {"Status", o["status"].toString()},
             {"Currency", o["currency"].toString()},
             {"Post_date", shopDate(o["date_created"])},
@@ -232,11 +237,11 @@ QStringList expectedItems(const QJsonObject& o) {
             image.isObject()
                 ? (image.toObject()["src"].isString() ? image.toObject()["src"].toString() : QString())
                 : QStringLiteral("NA");
-        items << QStringList{shopText(o["id"]),
+        items << QStringList{orderText(o["id"]),
                              shopDate(o["date_created"]),
-                             shopText(line["quantity"]),
+                             orderText(line["quantity"]),
                              grouped(line["total"].toString().toDouble()),
-                             shopText(line["sku"]),
+                             orderText(line["sku"]),
                              line["name"].toString(),
                              grouped(line["price"].toDouble()),
                              src}
@@ -263,7 +268,7 @@ QStringList storedItems(const QSqlDatabase& db, const QString& orderId) {
 
 // The stored order and its items against the shop's order; empty when they agree.
 QString orderDifference(const QSqlDatabase& db, const QJsonObject& o) {
-    const QString id = shopText(o["id"]);
+    const QString id = orderText(o["id"]);
     QSqlQuery q = execSql(
         db, QStringLiteral("select %1 from Orders000 where Order_id = :id").arg(kOrderColumns.join(u',')),
         {{QStringLiteral("id"), id}});
@@ -712,8 +717,9 @@ void TestRealShop::orderSyncStoresWhatTheShopReports() {
                                  "and Customer_note = 'يرجى الاتصال قبل التوصيل'")) > 0);
     QVERIFY(count(db, QStringLiteral("select count(*) from Orders000 where _billing_first_name = ' Smith'")) >
             0);
-    // Lines of a deleted product: the shop sends "sku": null and an image without address.
-    QVERIFY(count(db, QStringLiteral("select count(*) from orderitems where sku = 'null' and src = ''")) > 0);
+    // Lines of a deleted product: the shop sends "sku": null and an image without address; both are empty.
+    QVERIFY(count(db, QStringLiteral("select count(*) from orderitems where item_name like "
+                                     "'Discontinued vase%' and sku = '' and src = ''")) > 0);
     QVERIFY(count(db, QStringLiteral("select count(*) from orderitems where price = '33.33'")) > 0);
 }
 
