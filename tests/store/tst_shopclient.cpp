@@ -704,14 +704,21 @@ private slots:
             ids << requiredText(order, u"id").toInt();
         QCOMPARE(ids, expected);
 
+        // Page 1 comes first (it tells how many there are); the others may be asked for side by side, so
+        // they arrive in any order: each page once.
         const QList<RawRequest> seen = shop.requests();
         QCOMPARE(seen.size(), requests);
-        for (int i = 0; i < seen.size(); ++i) {
-            QCOMPARE(seen[i].method + ' ' + seen[i].path(), QByteArray("GET /wp-json/wc/v3/orders"));
-            QVERIFY2(seen[i].query().startsWith("status=processing&per_page=100&page=" +
-                                                QByteArray::number(i + 1) + "&oauth_consumer_key="),
-                     seen[i].target);
+        QList<int> asked;
+        for (const RawRequest& r : seen) {
+            QCOMPARE(r.method + ' ' + r.path(), QByteArray("GET /wp-json/wc/v3/orders"));
+            QVERIFY2(r.query().startsWith("status=processing&per_page=100&page="), r.target);
+            QVERIFY2(r.query().contains("&oauth_consumer_key="), r.target);
+            asked << QUrlQuery(QString::fromLatin1(r.query())).queryItemValue(QStringLiteral("page")).toInt();
         }
+        QCOMPARE(asked.value(0), 1);
+        std::sort(asked.begin(), asked.end());
+        for (int i = 0; i < asked.size(); ++i)
+            QCOMPARE(asked[i], i + 1);
     }
 };
 
