@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -52,8 +53,18 @@ using namespace quillerby;
 
 namespace {
 
+// Lets posted layouts and the charts' deferred scene updates run, so a picture shows the window as a user
+// would see it a moment after it opened, not half laid out.
+void settle() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 150)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // Answers every box with its first button and shows nothing: screenshots run unattended.
 bool save(QWidget* w, const QString& file) {
+    settle();
     QPixmap pm = w->grab();
     if (!pm.save(file)) {
         QTextStream(stderr) << "cannot write " << file << Qt::endl;
@@ -65,6 +76,7 @@ bool save(QWidget* w, const QString& file) {
 
 // A dialog drawn over a dimmed picture of the main window, as the user would see it.
 bool saveOver(QWidget* main, QWidget* dialog, const QString& file) {
+    settle();
     QPixmap back = main->grab();
     const QPixmap front = dialog->grab();
     QPainter p(&back);

@@ -4,6 +4,9 @@
 #include "support/scriptedprompter.h"
 #include "widgets/pie3dwidget.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QAbstractBarSeries>
 #include <QChartView>
 #include <QLabel>
 #include <QProcess>
@@ -184,6 +187,54 @@ private slots:
         QVERIFY(w.paymentChart()->chart()->series().isEmpty());
         QCOMPARE(list(w, "ListView1")->topLevelItemCount(), 0);
         QCOMPARE(label(w, "CompletedCount"), QStringLiteral("0"));
+    }
+
+    // Top products: each bar's length is its quantity on an axis that ends just past the largest, so the
+    // longest bar fills most of the chart and the others stand in proportion to it; every bar keeps its own
+    // product's name, also when two products share a name (two SKUs) or start alike past the label's room.
+    void topProductsStandInProportion() {
+        OrderHistory f;
+        QVERIFY(f.setUp());
+        struct Line { QString name, sku; int qty; };
+        QList<Line> lines{{"Dates", "D1", 300}, {"Dates", "D2", 150},
+                          {"Arabic Coffee Cups (Set of 12)", "", 100}, {"Arabic Coffee Cups (Set of 6)", "", 90}};
+        // Many products, as a shop has: the chart scrolls.
+        for (int i = 0; i < 60; ++i)
+            lines.append({QStringLiteral("Product %1").arg(i), QStringLiteral("P%1").arg(i), 1 + i % 20});
+        for (const Line& l : lines) {
+            const QString id = f.sale(at(2024, 5, 1), QStringLiteral("10"), QStringLiteral("0501"),
+                                      QStringLiteral("Sara"));
+            f.item(id, l.name, l.sku, QString::number(l.qty));
+        }
+        ScriptedPrompter prompter;
+        StatisticsWindow w(f.dm, prompter, QStringLiteral("cs"));
+        w.resize(1400, 860);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QChart* chart = w.findChild<QChartView*>(QStringLiteral("DBChart3"))->chart();
+        auto* series = qobject_cast<QAbstractBarSeries*>(chart->series().value(0));
+        QVERIFY(series);
+        auto* names = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Vertical).value(0));
+        QVERIFY(names);
+        QBarSet* set = series->barSets().value(0);
+        QCOMPARE(names->count(), set->count());
+        QCOMPARE(set->count(), int(lines.size()));
+        // Bottom-up: the last category is the best seller.
+        const auto row = [&](int fromTop) { return set->count() - 1 - fromTop; };
+        const QList<QPair<QString, double>> expectedTop{
+            {"Dates", 300}, {"Dates (D2)", 150}, {QStringLiteral("Arabic Coffee Cups (Se\u2026"), 100}};
+        for (int i = 0; i < expectedTop.size(); ++i) {
+            QCOMPARE(names->at(row(i)), expectedTop[i].first);
+            QCOMPARE(set->at(row(i)), expectedTop[i].second);
+        }
+        QVERIFY(names->at(row(3)).startsWith(names->at(row(2))));
+        QCOMPARE(set->at(row(3)), 90.0);
+
+        const QRectF plot = chart->plotArea();
+        const auto barEnd = [&](int qty) { return chart->mapToPosition(QPointF(qty, 0), series).x() - plot.left(); };
+        QVERIFY2(barEnd(300) > 0.6 * plot.width() && barEnd(300) <= plot.width(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(barEnd(300)).arg(plot.width())));
+        QVERIFY(qAbs(barEnd(150) - barEnd(300) / 2) < 2);
     }
 
     // "Sales By Cities" shows every city, none joined into another slice; a legend longer than its room

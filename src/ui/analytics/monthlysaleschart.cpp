@@ -3,7 +3,9 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
+#include <QPen>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLocale>
@@ -200,6 +202,12 @@ void MonthlySalesChart::mouseMoveEvent(QMouseEvent* event) {
                 f.setPointSizeF(f.pointSizeF() * 0.85);
                 mark->setFont(f);
                 mark->setBrush(kYearColors[s].darker(160));
+                // Above the bars, on a pale ground of its own: a mark over a small bar overlaps its neighbour.
+                mark->setZValue(1000);
+                auto* ground = new QGraphicsRectItem(mark->boundingRect().adjusted(-3, -1, 3, 1), mark);
+                ground->setFlag(QGraphicsItem::ItemStacksBehindParent);
+                ground->setBrush(QColor(255, 255, 255, 225));
+                ground->setPen(QPen(kYearColors[s], 0.8));
                 m_marks.insert({s, b}, mark);
                 placeMarks();
             }

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLocale>
+#include <QSet>
 #include <QMenu>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -500,14 +501,32 @@ void StatisticsWindow::fillTopProducts(const QList<TopProduct>& rows) {
     set->setColor(QColor(0x3b, 0x7d, 0xd8));
     set->setBorderColor(QColor(0x2a, 0x5c, 0xa3));
     set->setLabelColor(palette().color(QPalette::WindowText));
+    // Long names are shortened here: the axis would otherwise cut every label to "...". The category axis
+    // drops a label it already has, which would shift every bar below it onto another product's name, so a
+    // name met again (the same product under another SKU, or two long names alike) is told apart by its SKU
+    // and, failing that, by an invisible mark.
+    const auto shortened = [](const QString& text, int room) {
+        return text.size() > room ? text.left(room - 2) + QChar(0x2026) : text;
+    };
+    QStringList labels;
+    QSet<QString> used;
+    for (const TopProduct& row : rows) {
+        const QString name = row.item.isEmpty() ? QStringLiteral(" ") : row.item;
+        QString label = shortened(name, 24);
+        if (used.contains(label) && !row.sku.isEmpty())
+            label = shortened(name, qMax(8, 24 - int(row.sku.size()) - 3)) + QStringLiteral(" (") + row.sku +
+                    QLatin1Char(')');
+        while (used.contains(label))
+            label += QChar(0x200B);
+        used.insert(label);
+        labels << label;
+    }
     QStringList items;
     double top = 0;
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        set->append(it->qty);
-        // Long names are shortened here: the axis would otherwise cut every label to "...".
-        const QString name = it->item.isEmpty() ? QStringLiteral(" ") : it->item;
-        items << (name.size() > 24 ? name.left(22) + QChar(0x2026) : name);
-        top = qMax(top, it->qty);
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        set->append(rows[i].qty);
+        items << labels[i];
+        top = qMax(top, rows[i].qty);
     }
     series->append(set);
     series->setLabelsVisible(true);
