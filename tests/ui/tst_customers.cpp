@@ -115,6 +115,12 @@ private slots:
                                             << "jeddah" << QStringList{"1:Bader", "2:Dana"};
         QTest::newRow("city only on a later order") << "city"
                                                     << "Khobar" << QStringList{};
+        QTest::newRow("city in Arabic finds every spelling") << "city"
+                                                            << "الرياض" << QStringList{"1:Amal", "2:Carla"};
+        QTest::newRow("spelling with the article") << "city"
+                                                   << "Al-Dammam" << QStringList{"1:Zed"};
+        QTest::newRow("text of no city, as written") << "city"
+                                                     << "Riyadhh" << QStringList{};
         QTest::newRow("city of the first order") << "city"
                                                  << "Dammam" << QStringList{"1:Zed"};
         QTest::newRow("city with a quote") << "city"
@@ -156,7 +162,8 @@ private slots:
         h.add({"7", "nocity@x", "2024-02-01T10:00:00", "Yara", "1", "completed", ""});
         CustomerList list(h.dm);
         list.ensureView();
-        QCOMPARE(list.cities(), (QStringList{"Dammam", "Jeddah", "Khobar", "Riyadh"}));
+        // Each city under its name in the city table ("Khobar" is a spelling of Al Khobar).
+        QCOMPARE(list.cities(), (QStringList{"Al Khobar", "Dammam", "Jeddah", "Riyadh"}));
         const TableRows chart = list.perCity();
         QStringList slices;
         for (int r = 0; r < chart.rows.size(); ++r)
@@ -192,7 +199,7 @@ private slots:
         QStringList items;
         for (int i = 0; i < w.cityBox()->count(); ++i)
             items << w.cityBox()->itemText(i);
-        QCOMPARE(items, (QStringList{"ALL CITIES", "Dammam", "Jeddah", "Khobar", "Riyadh"}));
+        QCOMPARE(items, (QStringList{"ALL CITIES", "Al Khobar", "Dammam", "Jeddah", "Riyadh"}));
         QCOMPARE(w.chart()->slices().size(), 3);
         QCOMPARE(w.chart()->slices().first().value, 2.0);
         QCOMPARE(w.chart()->title(), QString("Clients By State"));
@@ -283,7 +290,8 @@ private slots:
     void printShowsTheListAsItStands() {
         Home h;
         h.addShop();
-        h.add({"8", "big@x", "2024-02-01T10:00:00", "Carl", "1,234.5", "completed", "Riyadh", "0509"});
+        // Stored in Arabic: filtered and printed as the city it is.
+        h.add({"8", "big@x", "2024-02-01T10:00:00", "Carl", "1,234.5", "completed", "الرياض", "0509"});
         ScriptedPrompter prompter;
         CustomerListWindow w(h.dm, prompter);
         QTRY_VERIFY(w.isLoaded());
@@ -305,6 +313,16 @@ private slots:
         for (const auto& item : doc.itemsNamed(0, "billing_first_name"))
             names << item.text;
         QCOMPARE(names, (QStringList{"Amal", "Carl", "Carla"}));
+        QStringList cities;
+        for (const auto& item : doc.itemsNamed(0, "CityName"))
+            cities << item.text;
+        QCOMPARE(cities, (QStringList{"Riyadh", "Riyadh", "Riyadh"}));
+        // The list's State column shows the same.
+        for (int c = 0; c < w.model()->columnCount(); ++c)
+            if (CustomerListModel::fieldOf(c) == "CityName")
+                QCOMPARE(w.model()->cell(1, c), QString("Riyadh"));
+        QCOMPARE(w.model()->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QString("State"));
+        QCOMPARE(CustomerListModel::fieldOf(4), QString("CityName"));
         QCOMPARE(totals, (QStringList{"10,00", "1.234,50", "30,00"}));
         QCOMPARE(doc.itemsNamed(0, "last_order_date").value(0).text, QString("05/01/2024 10:00:00"));
     }
