@@ -1,6 +1,7 @@
 // The customer list: its view, the list query's three statements, the window's state and its printed list.
 
 #include "analytics/customerlist.h"
+#include "cities/citieswindow.h"
 #include "customers/customerlistmodel.h"
 #include "customers/customerlistwindow.h"
 #include "report/export/tableexport.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace quillerby;
@@ -347,6 +349,57 @@ private slots:
         QVERIFY2(lines[0].startsWith("\"ID\",\"Last Date Purchase\",\"Customer\""), qPrintable(lines[0]));
         QVERIFY2(lines[1].startsWith("1,"), qPrintable(lines[1]));
         QVERIFY2(lines[1].contains(",\"Zed\",1234667.89,\"Dammam\","), qPrintable(lines[1]));
+    }
+
+    // The cities window merges the selected names into the city chosen; the customer list's filter then finds
+    // every customer of them, and undo takes the merge back.
+    void citiesWindowMergesAndUndoes() {
+        Home h;
+        h.addShop();
+        h.add({"7", "kim@x", "2024-01-10T10:00:00", "Kim", "5.00", "completed", "Jedah City", "0505555"});
+        h.add({"8", "lou@x", "2024-01-11T10:00:00", "Lou", "5.00", "completed", "jedah city ", "0506666"});
+        h.add({"9", "max@x", "2024-01-12T10:00:00", "Max", "5.00", "completed", "Gotham", "0507777"});
+        ScriptedPrompter prompter;
+        CitiesWindow w(h.dm, prompter);
+        QCOMPARE(w.objectName(), QString("CitiesWindow"));
+        QCOMPARE(w.windowTitle(), QString("Cities"));
+        QTreeWidget* unmatched = w.unmatchedList();
+        QStringList texts;
+        for (int i = 0; i < unmatched->topLevelItemCount(); ++i)
+            texts << unmatched->topLevelItem(i)->text(0).trimmed().toLower();
+        texts.removeDuplicates();
+        QCOMPARE(texts, (QStringList{"gotham", "jedah city"}));
+        // Nothing selected: a warning, and the chooser is not asked.
+        int asked = 0;
+        QStringList offered;
+        w.setCityChooser([&](const QStringList& cities, QWidget*) {
+            ++asked;
+            offered = cities;
+            return QStringLiteral("جدة");
+        });
+        w.mergeSelected();
+        QCOMPARE(asked, 0);
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown.first().text, QString("Select the names to merge first."));
+        for (int i = 0; i < unmatched->topLevelItemCount(); ++i)
+            if (unmatched->topLevelItem(i)->text(0).trimmed().toLower() == QLatin1String("jedah city"))
+                unmatched->topLevelItem(i)->setSelected(true);
+        w.mergeSelected();
+        QCOMPARE(asked, 1);
+        QVERIFY(offered.contains("Jeddah") && offered.contains("Riyadh"));
+        QVERIFY(w.changed());
+        QCOMPARE(w.unmatchedList()->topLevelItemCount(), 1);
+        QCOMPARE(w.mergeList()->topLevelItemCount(), 1);
+        QCOMPARE(w.mergeList()->topLevelItem(0)->text(0), QString("Jeddah"));
+        CustomerList list(h.dm);
+        list.ensureView();
+        QCOMPARE(h.names(list.inCity("Jeddah")), (QStringList{"1:Bader", "2:Dana", "3:Kim", "4:Lou"}));
+
+        w.mergeList()->topLevelItem(0)->setSelected(true);
+        w.undoSelected();
+        QCOMPARE(w.mergeList()->topLevelItemCount(), 0);
+        QCOMPARE(h.names(list.inCity("Jeddah")), (QStringList{"1:Bader", "2:Dana"}));
+        QCOMPARE(prompter.shown.size(), 1);
     }
 
     void helpOpensTheGuide() {
