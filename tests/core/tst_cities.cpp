@@ -394,6 +394,11 @@ private slots:
         QCOMPARE(f.chart(), chartBefore);
         QVERIFY(t.merges().isEmpty());
         QCOMPARE(t.nameOf(t.cityOf(QStringLiteral("Springfield"))), QString());
+        for (const CityRow& c : t.cities())
+            QVERIFY2(c.name != QLatin1String("Springfield"), "the city the merge made is gone");
+        // The same merge again makes the city again.
+        t.undo(t.merge({"Springfeld"}, "Springfield", QDateTime::currentDateTime()));
+        QCOMPARE(f.chart(), chartBefore);
         QCOMPARE(f.ordersAsStored(), stored);
     }
 

@@ -367,7 +367,9 @@ private slots:
         QStringList texts;
         for (int i = 0; i < unmatched->topLevelItemCount(); ++i)
             texts << unmatched->topLevelItem(i)->text(0).trimmed().toLower();
+        // Two texts on the embedded engine, which keeps the trailing space, one on the server.
         texts.removeDuplicates();
+        texts.sort();
         QCOMPARE(texts, (QStringList{"gotham", "jedah city"}));
         // Nothing selected: a warning, and the chooser is not asked.
         int asked = 0;
