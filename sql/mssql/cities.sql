@@ -37,6 +37,19 @@ IF OBJECT_ID(N'dbo.CityMerges000', N'U') IS NULL
         [undone]       [bit] NOT NULL DEFAULT 0
     );
 
+-- name: city_seed_cities
+-- {rows}: the program's cities as "(:n0, :a0, :c0), (:n1, ...)", built by the program; a city of the same
+-- name already there keeps its row.
+insert into Cities000 (city_name, city_name_ar, country, seeded)
+select v.n, v.a, v.c, 1 from (VALUES {rows}) v (n, a, c)
+where not exists (select 1 from Cities000 x where x.city_name = v.n)
+
+-- name: city_seed_spellings
+-- {rows}: "(:k0, :n0), (:k1, :n1), ...", each compared form with the name of its city.
+insert into CitySpellings000 (name_key, city_id)
+select v.k, c.city_id from (VALUES {rows}) v (k, n) inner join Cities000 c on c.city_name = v.n
+where not exists (select 1 from CitySpellings000 x where x.name_key = v.k)
+
 -- name: city_name_insert
 -- A text another connection recorded meanwhile (or one the database compares equal) is left as it is.
 INSERT INTO CityNames000 (billing_city, name_key)

@@ -32,6 +32,19 @@ CREATE TABLE IF NOT EXISTS CityMerges000 (
     undone bit NOT NULL DEFAULT 0
 )
 
+-- name: city_seed_cities
+-- {rows}: the program's cities as "SELECT :n0 AS n, :a0 AS a, :c0 AS c UNION ALL ...", built by the program;
+-- a city of the same name already there keeps its row.
+insert into Cities000 (city_name, city_name_ar, country, seeded)
+select v.n, v.a, v.c, 1 from ({rows}) v
+where not exists (select 1 from Cities000 x where x.city_name = v.n)
+
+-- name: city_seed_spellings
+-- {rows}: "SELECT :k0 AS k, :n0 AS n UNION ALL ...", each compared form with the name of its city.
+insert into CitySpellings000 (name_key, city_id)
+select v.k, c.city_id from ({rows}) v inner join Cities000 c on c.city_name = v.n
+where not exists (select 1 from CitySpellings000 x where x.name_key = v.k)
+
 -- name: city_name_insert
 -- A text another connection recorded meanwhile is left as it is.
 INSERT OR IGNORE INTO CityNames000 (billing_city, name_key) VALUES (:city, :name_key)

@@ -34,6 +34,33 @@ void CityTable::seed() const {
     const auto statement = [this](const char* name) { return m_catalogue.statement(QLatin1String(name)); };
     if (scalar(m_db, statement("city_seeded_count")).toInt() >= seeds.size())
         return;
+    // Sent as a few statements of many rows each: a server answers every statement over the network, and a
+    // row at a time took seconds there.
+    const auto insertRows = [&](const char* name, const QStringList& columns, const QList<QStringList>& rows) {
+        constexpr int kRowsPerStatement = 300; // within SQL Server's 2,100 parameters
+        for (int first = 0; first < rows.size(); first += kRowsPerStatement) {
+            // A table of values: VALUES rows on the server, SELECTs joined by UNION ALL on the embedded
+            // engine (whose VALUES cannot name its columns).
+            const bool server = m_catalogue.engine() == Engine::MsSql;
+            QStringList selects;
+            QVariantMap params;
+            for (int r = first; r < qMin(int(rows.size()), first + kRowsPerStatement); ++r) {
+                QStringList values;
+                for (int c = 0; c < columns.size(); ++c) {
+                    const QString param = QStringLiteral("%1%2").arg(columns[c]).arg(r);
+                    values << (server ? QStringLiteral(":%1").arg(param)
+                                      : QStringLiteral(":%1 AS %2").arg(param, columns[c]));
+                    params.insert(param, rows[r][c]);
+                }
+                selects << (server ? QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')')
+                                   : QStringLiteral("SELECT ") + values.join(QStringLiteral(", ")));
+            }
+            QString sql = statement(name);
+            sql.replace(QStringLiteral("{rows}"),
+                        selects.join(server ? QStringLiteral(", ") : QStringLiteral(" UNION ALL ")));
+            execSql(m_db, sql, params);
+        }
+    };
     inRetriedTransaction(m_db, [&] {
         // Counted again inside: another program may have seeded meanwhile.
         if (scalar(m_db, statement("city_seeded_count")).toInt() >= seeds.size())
@@ -44,33 +71,20 @@ void CityTable::seed() const {
             while (q.next())
                 taken.insert(q.value(0).toString());
         }
-        Statement insertCity(m_db, statement("city_insert"));
-        Statement insertSpelling(m_db, statement("city_spelling_insert"));
+        QList<QStringList> cities, spellings;
         for (const SeedCity& c : seeds) {
-            QVariant id = scalar(m_db, statement("city_id_by_name"), {{QStringLiteral("name"), c.name}});
-            if (!id.isValid()) {
-                insertCity.bind(QStringLiteral("name"), c.name)
-                    .bind(QStringLiteral("arabic"), c.arabic)
-                    .bind(QStringLiteral("country"), c.country)
-                    .bind(QStringLiteral("seeded"), 1)
-                    .bind(QStringLiteral("merge_id"), QVariant(QMetaType::fromType<int>()))
-                    .exec();
-                id = scalar(m_db, statement("city_id_by_name"), {{QStringLiteral("name"), c.name}});
-            }
-            QStringList all{c.name, c.arabic};
-            all += c.spellings;
-            for (const QString& s : all) {
+            cities << QStringList{c.name, c.arabic, c.country};
+            for (const QString& s : QStringList{c.name, c.arabic} + c.spellings) {
                 const QString key = cityKey(s);
                 // A spelling a user already gave another city stays with it.
                 if (key.isEmpty() || taken.contains(key))
                     continue;
                 taken.insert(key);
-                insertSpelling.bind(QStringLiteral("name_key"), key)
-                    .bind(QStringLiteral("city_id"), id)
-                    .bind(QStringLiteral("merge_id"), QVariant(QMetaType::fromType<int>()))
-                    .exec();
+                spellings << QStringList{key, c.name};
             }
         }
+        insertRows("city_seed_cities", {QStringLiteral("n"), QStringLiteral("a"), QStringLiteral("c")}, cities);
+        insertRows("city_seed_spellings", {QStringLiteral("k"), QStringLiteral("n")}, spellings);
     });
 }
 
