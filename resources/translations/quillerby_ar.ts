@@ -73,6 +73,29 @@
     </message>
 </context>
 <context>
+    <name>CityTable</name>
+    <message>
+        <source>Choose the city to merge into.</source>
+        <translation>اختر المدينة التي تريد الدمج فيها.</translation>
+    </message>
+    <message>
+        <source>Choose the names to merge.</source>
+        <translation>اختر الأسماء التي تريد دمجها.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is already a name of %2.</source>
+        <translation>«%1» اسم للمدينة %2 من قبل.</translation>
+    </message>
+    <message>
+        <source>There is no merge %1 to undo.</source>
+        <translation>لا يوجد دمج رقم %1 للتراجع عنه.</translation>
+    </message>
+    <message>
+        <source>Undo the later merges into %1 first.</source>
+        <translation>تراجع أولًا عن عمليات الدمج اللاحقة في %1.</translation>
+    </message>
+</context>
+<context>
     <name>Cli</name>
     <message>
         <source>Unexpected argument: %1</source>
@@ -359,6 +382,46 @@ Commands:
     <message>
         <source>%1; the report uses its built-in design.</source>
         <translation>%1؛ سيستخدم التقرير تصميمه المدمج.</translation>
+    </message>
+    <message>
+        <source>  cities list | unmatched | merges
+      Prints the city table&apos;s cities with their orders, the city texts of the orders that match no city
+      with theirs (most first), or the merges in force (newest first), tab-separated.
+  cities merge --into NAME NAME [NAME...]
+      Makes the names spellings of the city NAME (a new city when it matches none); prints the merge&apos;s
+      number. The orders&apos; own city texts are not changed.
+  cities undo MERGE
+      Takes merge number MERGE back.
+</source>
+        <translation>  cities list | unmatched | merges
+      يطبع مدن جدول المدن مع طلباتها، أو أسماء المدن في الطلبات التي لا تطابق أي مدينة مع طلباتها (الأكثر
+      أولًا)، أو عمليات الدمج السارية (الأحدث أولًا)، مفصولة بعلامات الجدولة.
+  cities merge --into NAME NAME [NAME...]
+      يجعل الأسماء أسماءً للمدينة NAME (مدينة جديدة إن لم تطابق أي مدينة)، ويطبع رقم عملية الدمج. لا تتغير
+      أسماء المدن المحفوظة في الطلبات.
+  cities undo MERGE
+      يتراجع عن عملية الدمج رقم MERGE.
+</translation>
+    </message>
+    <message>
+        <source>cities needs list, unmatched, merges, merge or undo</source>
+        <translation>يحتاج cities إلى list أو unmatched أو merges أو merge أو undo</translation>
+    </message>
+    <message>
+        <source>cities merge needs --into NAME and at least one name</source>
+        <translation>يحتاج cities merge إلى ‎--into NAME‎ واسم واحد على الأقل</translation>
+    </message>
+    <message>
+        <source>Merge %1: %2 into %3</source>
+        <translation>الدمج %1: %2 في %3</translation>
+    </message>
+    <message>
+        <source>cities undo needs the number of a merge</source>
+        <translation>يحتاج cities undo إلى رقم عملية الدمج</translation>
+    </message>
+    <message>
+        <source>Merge %1 undone</source>
+        <translation>تم التراجع عن الدمج %1</translation>
     </message>
 </context>
 <context>
@@ -1505,6 +1568,65 @@ Your store has been successfully connected.</source>
     </message>
 </context>
 <context>
+    <name>quillerby::CitiesWindow</name>
+    <message>
+        <source>Merge into…</source>
+        <translation>دمج في…</translation>
+    </message>
+    <message>
+        <source>City (one of the list, or a new name):</source>
+        <translation>المدينة (من القائمة، أو اسم جديد):</translation>
+    </message>
+    <message>
+        <source>Cities</source>
+        <translation>المدن</translation>
+    </message>
+    <message>
+        <source>City names that match no city, with their orders. Select several and merge them into a city; the orders keep the names as they were typed.</source>
+        <translation>أسماء المدن التي لا تطابق أي مدينة، مع طلباتها. اختر عدة أسماء وادمجها في مدينة؛ تبقى الأسماء في الطلبات كما كُتبت.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>الاسم</translation>
+    </message>
+    <message>
+        <source>Orders</source>
+        <translation>الطلبات</translation>
+    </message>
+    <message>
+        <source>Merges</source>
+        <translation>عمليات الدمج</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>المدينة</translation>
+    </message>
+    <message>
+        <source>Names</source>
+        <translation>الأسماء</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>التاريخ</translation>
+    </message>
+    <message>
+        <source>Undo merge</source>
+        <translation>التراجع عن الدمج</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>%1 names, %2 orders</source>
+        <translation>عدد الأسماء: %1، عدد الطلبات: %2</translation>
+    </message>
+    <message>
+        <source>Select the names to merge first.</source>
+        <translation>يرجى اختيار الأسماء التي تريد دمجها أولًا.</translation>
+    </message>
+</context>
+<context>
     <name>quillerby::ColorButton</name>
     <message>
         <source>No colour</source>
@@ -2243,6 +2365,10 @@ Your store has been successfully connected.</source>
     <message>
         <source>Do you want to exit applications?</source>
         <translation>هل تريد الخروج من البرنامج؟</translation>
+    </message>
+    <message>
+        <source>Cities</source>
+        <translation>المدن</translation>
     </message>
 </context>
 <context>

@@ -18,10 +18,6 @@ FROM base b LEFT JOIN compounded c ON 1 = 1 LEFT JOIN shipping s ON 1 = 1
 -- name: working_summary
 select count(*) as ordersNo, sum(cast(dbo.qv_amount(order_total) as float)) as [totalsales1] from [copyfromexcel]
 
--- name: chart_sales_by_city
-select sum(cast(dbo.qv_amount(order_total) as float)) as [orders total by city], [_billing_city]
-from copyfromexcel group by [_billing_city] order by [orders total by city] desc
-
 -- name: chart_top_products
 select top 10 sum(cast(dbo.qv_amount(qty) as float)) as QTY, [item_name] as Item
 from copyitems group by [item_name] order by QTY desc

@@ -17,12 +17,6 @@ where status = 'completed' and post_date is not null and (:all = 1 or (post_date
 group by DATEPART(year, post_date), DATEPART(month, post_date)
 order by year, month
 
--- name: statistics_sales_by_city
-select sum(cast(dbo.qv_amount(order_total) as float)) as [orders total by city], [_billing_city]
-from orders000
-where (:all = 1 or (post_date >= :from and post_date < :to))
-group by [_billing_city] order by [orders total by city] desc, [_billing_city]
-
 -- name: statistics_top_products
 select sum(cast(dbo.qv_amount(qty) as float)) as QTY, [item_name] as Item, sku
 from orderitems

@@ -17,10 +17,6 @@ FROM base b LEFT JOIN compounded c ON 1 = 1 LEFT JOIN shipping s ON 1 = 1
 -- name: working_summary
 select count(*) as ordersNo, sum(qv_amount(order_total)) as totalsales1 from copyfromexcel
 
--- name: chart_sales_by_city
-select sum(qv_amount(order_total)) as [orders total by city], [_billing_city]
-from copyfromexcel group by [_billing_city] order by [orders total by city] desc
-
 -- name: chart_top_products
 select sum(qv_amount(qty)) as QTY, [item_name] as Item
 from copyitems group by [item_name] order by QTY desc limit 10

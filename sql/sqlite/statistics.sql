@@ -16,12 +16,6 @@ where status = 'completed' and post_date is not null and (:all = 1 or (post_date
 group by substr(post_date, 1, 7)
 order by year, month
 
--- name: statistics_sales_by_city
-select sum(qv_amount(order_total)) as [orders total by city], [_billing_city]
-from orders000
-where (:all = 1 or (post_date >= :from and post_date < :to))
-group by [_billing_city] order by [orders total by city] desc, [_billing_city]
-
 -- name: statistics_top_products
 -- "+order_id": the lines are read in item order from their own index and each looked up in the list of
 -- completed orders, rather than found order by order and sorted afterwards.

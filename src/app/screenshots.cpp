@@ -6,6 +6,7 @@
 #include "app/interfacelanguage.h"
 #include "app/loadingwindow.h"
 #include "app/mainwindow.h"
+#include "cities/citieswindow.h"
 #include "app/startup.h"
 #include "app/theme.h"
 #include "common/error.h"
@@ -36,6 +37,7 @@
 #include "widgets/prompter.h"
 #include "widgets/windowregistry.h"
 
+#include <QTreeWidget>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -318,6 +320,18 @@ bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access,
             }
         }
         QDir::setCurrent(oldCurrent);
+    }
+
+    // The cities window over the same history: the names that match no city, two of them selected.
+    {
+        CitiesWindow cities(dm, prompter, w);
+        cities.show();
+        QApplication::processEvents();
+        for (int i = 0; i < 2 && i < cities.unmatchedList()->topLevelItemCount(); ++i)
+            cities.unmatchedList()->topLevelItem(i)->setSelected(true);
+        QApplication::processEvents();
+        ok &= saveOver(w, &cities, shot(QStringLiteral("cities-window")));
+        cities.hide();
     }
 
     // The template window, on the default template.

@@ -12,6 +12,7 @@
 #include "orders/statusactions.h"
 #include "orders/workingorders.h"
 #include "analytics/customerlist.h"
+#include "cities/citytable.h"
 #include "analytics/salesreportdata.h"
 #if QUILLERBY_CLI_DRAWING
 #include "report/export/reportexport.h"
@@ -91,6 +92,21 @@ const char* kUsage = QT_TRANSLATE_NOOP(
     "      \"order head\" and \"prod details\" hold order ID of the last retrieval (no rows without --order).\n"
     "  query \"SQL\"\n"
     "      Runs one statement on the program's database; rows are printed tab-separated after a header.\n");
+
+const char* kCitiesUsage = QT_TRANSLATE_NOOP(
+    "Cli",
+    "  cities list | unmatched | merges\n"
+    "      Prints the city table's cities with their orders, the city texts of the orders that match no city\n"
+    "      with theirs (most first), or the merges in force (newest first), tab-separated.\n"
+    "  cities merge --into NAME NAME [NAME...]\n"
+    "      Makes the names spellings of the city NAME (a new city when it matches none); prints the merge's\n"
+    "      number. The orders' own city texts are not changed.\n"
+    "  cities undo MERGE\n"
+    "      Takes merge number MERGE back.\n");
+
+QString usageText() {
+    return CliTexts::tr(kUsage) + CliTexts::tr(kCitiesUsage);
+}
 
 struct UsageError {
     QString text;
@@ -660,6 +676,58 @@ QString cellText(const QVariant& v) {
     return t;
 }
 
+// The city table: its cities, the texts that match none, merges and their undoing.
+int cities(DataModule& dm, QStringList args, QTextStream& out) {
+    if (args.isEmpty())
+        throw UsageError{CliTexts::tr("cities needs list, unmatched, merges, merge or undo")};
+    const QString what = args.takeFirst();
+    const auto open = [&dm] {
+        openLocal(dm);
+        const CityTable table(dm);
+        table.prepare();
+        return table;
+    };
+    if (what == QLatin1String("list") || what == QLatin1String("unmatched") || what == QLatin1String("merges")) {
+        if (!args.isEmpty())
+            throw UsageError{CliTexts::tr("Unexpected argument: %1").arg(args.first())};
+        const CityTable table = open();
+        if (what == QLatin1String("list")) {
+            for (const CityRow& c : table.cities())
+                out << c.name << '\t' << c.arabic << '\t' << c.country << '\t' << c.orders << '\n';
+        } else if (what == QLatin1String("unmatched")) {
+            for (const UnmatchedCity& c : table.unmatched())
+                out << cellText(c.text) << '\t' << c.orders << '\n';
+        } else {
+            for (const CityMerge& m : table.merges())
+                out << m.id << '\t' << m.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t' << m.city
+                    << '\t' << cellText(m.names) << '\n';
+        }
+        out.flush();
+        return 0;
+    }
+    if (what == QLatin1String("merge")) {
+        if (args.size() < 3 || args.first() != QLatin1String("--into"))
+            throw UsageError{CliTexts::tr("cities merge needs --into NAME and at least one name")};
+        const QString into = args.at(1);
+        const QStringList names = args.mid(2);
+        const CityTable table = open();
+        const int id = table.merge(names, into, QDateTime::currentDateTime());
+        out << CliTexts::tr("Merge %1: %2 into %3").arg(id).arg(names.join(QStringLiteral(", ")), into)
+            << Qt::endl;
+        return 0;
+    }
+    if (what == QLatin1String("undo")) {
+        bool ok = false;
+        const int id = args.size() == 1 ? args.first().toInt(&ok) : 0;
+        if (!ok)
+            throw UsageError{CliTexts::tr("cities undo needs the number of a merge")};
+        open().undo(id);
+        out << CliTexts::tr("Merge %1 undone").arg(id) << Qt::endl;
+        return 0;
+    }
+    throw UsageError{CliTexts::tr("cities needs list, unmatched, merges, merge or undo")};
+}
+
 int query(DataModule& dm, const QStringList& args, QTextStream& out) {
     if (args.size() != 1)
         throw UsageError{CliTexts::tr("query takes one SQL statement")};
@@ -691,7 +759,7 @@ int runCli(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
         while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
             const QString opt = args.takeFirst();
             if (opt == QLatin1String("--help")) {
-                out << CliTexts::tr(kUsage);
+                out << usageText();
                 return 0;
             }
             if (args.isEmpty())
@@ -738,9 +806,11 @@ int runCli(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
 #endif
         if (command == QLatin1String("query"))
             return query(dm, args, out);
+        if (command == QLatin1String("cities"))
+            return cities(dm, args, out);
         throw UsageError{CliTexts::tr("Unknown command %1").arg(command)};
     } catch (const UsageError& e) {
-        err << e.text << "\n\n" << CliTexts::tr(kUsage);
+        err << e.text << "\n\n" << usageText();
         err.flush();
         return 1;
     } catch (const Error& e) {

@@ -1,6 +1,7 @@
 // The customer list: its view, the list query's three statements, the window's state and its printed list.
 
 #include "analytics/customerlist.h"
+#include "cities/citieswindow.h"
 #include "customers/customerlistmodel.h"
 #include "customers/customerlistwindow.h"
 #include "report/export/tableexport.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace quillerby;
@@ -115,6 +117,12 @@ private slots:
                                             << "jeddah" << QStringList{"1:Bader", "2:Dana"};
         QTest::newRow("city only on a later order") << "city"
                                                     << "Khobar" << QStringList{};
+        QTest::newRow("city in Arabic finds every spelling") << "city"
+                                                            << "الرياض" << QStringList{"1:Amal", "2:Carla"};
+        QTest::newRow("spelling with the article") << "city"
+                                                   << "Al-Dammam" << QStringList{"1:Zed"};
+        QTest::newRow("text of no city, as written") << "city"
+                                                     << "Riyadhh" << QStringList{};
         QTest::newRow("city of the first order") << "city"
                                                  << "Dammam" << QStringList{"1:Zed"};
         QTest::newRow("city with a quote") << "city"
@@ -156,7 +164,8 @@ private slots:
         h.add({"7", "nocity@x", "2024-02-01T10:00:00", "Yara", "1", "completed", ""});
         CustomerList list(h.dm);
         list.ensureView();
-        QCOMPARE(list.cities(), (QStringList{"Dammam", "Jeddah", "Khobar", "Riyadh"}));
+        // Each city under its name in the city table ("Khobar" is a spelling of Al Khobar).
+        QCOMPARE(list.cities(), (QStringList{"Al Khobar", "Dammam", "Jeddah", "Riyadh"}));
         const TableRows chart = list.perCity();
         QStringList slices;
         for (int r = 0; r < chart.rows.size(); ++r)
@@ -192,7 +201,7 @@ private slots:
         QStringList items;
         for (int i = 0; i < w.cityBox()->count(); ++i)
             items << w.cityBox()->itemText(i);
-        QCOMPARE(items, (QStringList{"ALL CITIES", "Dammam", "Jeddah", "Khobar", "Riyadh"}));
+        QCOMPARE(items, (QStringList{"ALL CITIES", "Al Khobar", "Dammam", "Jeddah", "Riyadh"}));
         QCOMPARE(w.chart()->slices().size(), 3);
         QCOMPARE(w.chart()->slices().first().value, 2.0);
         QCOMPARE(w.chart()->title(), QString("Clients By State"));
@@ -283,7 +292,8 @@ private slots:
     void printShowsTheListAsItStands() {
         Home h;
         h.addShop();
-        h.add({"8", "big@x", "2024-02-01T10:00:00", "Carl", "1,234.5", "completed", "Riyadh", "0509"});
+        // Stored in Arabic: filtered and printed as the city it is.
+        h.add({"8", "big@x", "2024-02-01T10:00:00", "Carl", "1,234.5", "completed", "الرياض", "0509"});
         ScriptedPrompter prompter;
         CustomerListWindow w(h.dm, prompter);
         QTRY_VERIFY(w.isLoaded());
@@ -305,6 +315,16 @@ private slots:
         for (const auto& item : doc.itemsNamed(0, "billing_first_name"))
             names << item.text;
         QCOMPARE(names, (QStringList{"Amal", "Carl", "Carla"}));
+        QStringList cities;
+        for (const auto& item : doc.itemsNamed(0, "CityName"))
+            cities << item.text;
+        QCOMPARE(cities, (QStringList{"Riyadh", "Riyadh", "Riyadh"}));
+        // The list's State column shows the same.
+        for (int c = 0; c < w.model()->columnCount(); ++c)
+            if (CustomerListModel::fieldOf(c) == "CityName")
+                QCOMPARE(w.model()->cell(1, c), QString("Riyadh"));
+        QCOMPARE(w.model()->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QString("State"));
+        QCOMPARE(CustomerListModel::fieldOf(4), QString("CityName"));
         QCOMPARE(totals, (QStringList{"10,00", "1.234,50", "30,00"}));
         QCOMPARE(doc.itemsNamed(0, "last_order_date").value(0).text, QString("05/01/2024 10:00:00"));
     }
@@ -329,6 +349,59 @@ private slots:
         QVERIFY2(lines[0].startsWith("\"ID\",\"Last Date Purchase\",\"Customer\""), qPrintable(lines[0]));
         QVERIFY2(lines[1].startsWith("1,"), qPrintable(lines[1]));
         QVERIFY2(lines[1].contains(",\"Zed\",1234667.89,\"Dammam\","), qPrintable(lines[1]));
+    }
+
+    // The cities window merges the selected names into the city chosen; the customer list's filter then finds
+    // every customer of them, and undo takes the merge back.
+    void citiesWindowMergesAndUndoes() {
+        Home h;
+        h.addShop();
+        h.add({"7", "kim@x", "2024-01-10T10:00:00", "Kim", "5.00", "completed", "Jedah City", "0505555"});
+        h.add({"8", "lou@x", "2024-01-11T10:00:00", "Lou", "5.00", "completed", "jedah city ", "0506666"});
+        h.add({"9", "max@x", "2024-01-12T10:00:00", "Max", "5.00", "completed", "Gotham", "0507777"});
+        ScriptedPrompter prompter;
+        CitiesWindow w(h.dm, prompter);
+        QCOMPARE(w.objectName(), QString("CitiesWindow"));
+        QCOMPARE(w.windowTitle(), QString("Cities"));
+        QTreeWidget* unmatched = w.unmatchedList();
+        QStringList texts;
+        for (int i = 0; i < unmatched->topLevelItemCount(); ++i)
+            texts << unmatched->topLevelItem(i)->text(0).trimmed().toLower();
+        // Two texts on the embedded engine, which keeps the trailing space, one on the server.
+        texts.removeDuplicates();
+        texts.sort();
+        QCOMPARE(texts, (QStringList{"gotham", "jedah city"}));
+        // Nothing selected: a warning, and the chooser is not asked.
+        int asked = 0;
+        QStringList offered;
+        w.setCityChooser([&](const QStringList& cities, QWidget*) {
+            ++asked;
+            offered = cities;
+            return QStringLiteral("جدة");
+        });
+        w.mergeSelected();
+        QCOMPARE(asked, 0);
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown.first().text, QString("Select the names to merge first."));
+        for (int i = 0; i < unmatched->topLevelItemCount(); ++i)
+            if (unmatched->topLevelItem(i)->text(0).trimmed().toLower() == QLatin1String("jedah city"))
+                unmatched->topLevelItem(i)->setSelected(true);
+        w.mergeSelected();
+        QCOMPARE(asked, 1);
+        QVERIFY(offered.contains("Jeddah") && offered.contains("Riyadh"));
+        QVERIFY(w.changed());
+        QCOMPARE(w.unmatchedList()->topLevelItemCount(), 1);
+        QCOMPARE(w.mergeList()->topLevelItemCount(), 1);
+        QCOMPARE(w.mergeList()->topLevelItem(0)->text(0), QString("Jeddah"));
+        CustomerList list(h.dm);
+        list.ensureView();
+        QCOMPARE(h.names(list.inCity("Jeddah")), (QStringList{"1:Bader", "2:Dana", "3:Kim", "4:Lou"}));
+
+        w.mergeList()->topLevelItem(0)->setSelected(true);
+        w.undoSelected();
+        QCOMPARE(w.mergeList()->topLevelItemCount(), 0);
+        QCOMPARE(h.names(list.inCity("Jeddah")), (QStringList{"1:Bader", "2:Dana"}));
+        QCOMPARE(prompter.shown.size(), 1);
     }
 
     void helpOpensTheGuide() {

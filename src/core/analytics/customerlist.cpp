@@ -1,5 +1,6 @@
 #include "analytics/customerlist.h"
 
+#include "cities/citytable.h"
 #include "config/datamodule.h"
 #include "db/sqlexec.h"
 
@@ -9,6 +10,8 @@ CustomerList::CustomerList(const DataModule& dm) : m_db(dm.local()), m_catalogue
 
 void CustomerList::ensureView() const {
     execBatch(m_db, m_catalogue.statement(QStringLiteral("customer_view_script")));
+    // The lists join the city table in.
+    CityTable(m_db, m_catalogue).prepare();
 }
 
 TableRows CustomerList::run(const QString& statement, const QVariantMap& params) const {
@@ -21,6 +24,9 @@ TableRows CustomerList::all() const {
 }
 
 TableRows CustomerList::inCity(const QString& city) const {
+    // A text that names a city of the table finds every spelling of it; any other text only itself.
+    if (const int id = CityTable(m_db, m_catalogue).cityOf(city))
+        return run(QStringLiteral("customer_list_city_id"), {{QStringLiteral("city_id"), id}});
     return run(QStringLiteral("customer_list_city"), {{QStringLiteral("city"), city}});
 }
 
@@ -51,7 +57,12 @@ TableRows CustomerList::forPrinting(const TableRows& rows) {
         row.reserve(out.fields.size());
         for (const QString& f : out.fields) {
             const QVariant v = rows.value(r, f);
-            row << (f == QLatin1String("last_order_date") && !v.isNull() ? QVariant(storedDateTime(v)) : v);
+            if (f == QLatin1String("last_order_date") && !v.isNull())
+                row << QVariant(storedDateTime(v));
+            else if (f == QLatin1String("CityName") && !v.isValid())
+                row << rows.value(r, QStringLiteral("City"));
+            else
+                row << v;
         }
         out.rows << row;
     }
@@ -68,7 +79,8 @@ QStringList CustomerList::fieldNames() {
             QStringLiteral("mobile"),
             QStringLiteral("City"),
             QStringLiteral("Device"),
-            QStringLiteral("country")};
+            QStringLiteral("country"),
+            QStringLiteral("CityName")};
 }
 
 } // namespace quillerby

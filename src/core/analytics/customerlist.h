@@ -29,23 +29,30 @@ public:
             FileAccess::Mapped);
     }
 
-    // Creates the view (and the index it reads through) when missing; an existing view is left as it is.
+    // Creates the view (and the index it reads through) when missing; an existing view is left as it is. Then
+    // prepares the city table (CityTable::prepare()).
     void ensureView() const;
 
-    // The list's rows: `id` (running number 1…n by first name) followed by the view's columns. The city and
-    // the search text are bound as parameters; "%" and "_" in the search text act as wildcards.
+    // The list's rows: `id` (running number 1…n by first name) followed by the view's columns and `CityName`,
+    // the city's name in the city table (the stored text where it matches no city). inCity() takes a city's
+    // name or any of its spellings and finds the customers of every spelling; a text that matches no city
+    // finds the customers whose city is that text. The city and the search text are bound as parameters; "%"
+    // and "_" in the search text act as wildcards. Run CityTable::prepare() first, so that every text of the
+    // orders is matched.
     TableRows all() const;
     TableRows inCity(const QString& city) const;
     TableRows search(const QString& text) const;
 
-    // Distinct non-empty cities of all orders, ascending.
+    // Distinct non-empty cities of all orders, each city once under its name, ascending.
     QStringList cities() const;
-    // Customers per city (`CustomerCount`, `City`), most first; customers without a city form one row.
+    // Customers per city (`CustomerCount`, `City`: one of its texts, `CityName`), most first; customers
+    // without a city form one row.
     TableRows perCity() const;
 
     // The view's columns as the list reads them, `id` first.
     static QStringList fieldNames();
-    // `rows` in the printed list's field order (fieldNames()), `last_order_date` as a date-time.
+    // `rows` in the printed list's field order (fieldNames()), `last_order_date` as a date-time, `CityName`
+    // the stored city where `rows` lack it.
     static TableRows forPrinting(const TableRows& rows);
 
 private:

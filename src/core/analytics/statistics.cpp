@@ -1,5 +1,6 @@
 #include "analytics/statistics.h"
 
+#include "cities/citytable.h"
 #include "db/sqlexec.h"
 
 #include <QSqlQuery>
@@ -79,7 +80,14 @@ QList<LabelValue> StatisticsQueries::labelValues(const QString& name, const Date
 }
 
 QList<LabelValue> StatisticsQueries::salesByCity(const DateRange& range) const {
-    return labelValues(QStringLiteral("statistics_sales_by_city"), range);
+    // The orders' city texts met for the first time are matched first, so that each city is one slice.
+    CityTable(m_db, m_catalogue).prepare();
+    QList<LabelValue> rows;
+    QSqlQuery q =
+        execSql(m_db, m_catalogue.statement(QStringLiteral("statistics_sales_by_city")), rangeParams(range));
+    while (q.next())
+        rows.append({q.value(2).toString(), q.value(0).toDouble()});
+    return rows;
 }
 
 QList<LabelValue> StatisticsQueries::topDevices(const DateRange& range) const {

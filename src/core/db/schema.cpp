@@ -1,5 +1,6 @@
 #include "db/schema.h"
 
+#include "cities/citytable.h"
 #include "common/error.h"
 #include "db/sqlexec.h"
 
@@ -64,6 +65,7 @@ void SchemaInstaller::installSchema(const QSqlDatabase& local, const QString& do
         execBatch(
             local, m_catalogue.statement(QStringLiteral("schema")),
             {{QStringLiteral("s"), documentsPath}, {QStringLiteral("sep"), QString(QDir::separator())}});
+        CityTable(local, m_catalogue).prepare();
         return;
     }
     struct Step {
@@ -106,6 +108,7 @@ void SchemaInstaller::installSchema(const QSqlDatabase& local, const QString& do
         db.commit();
     }
     addMissingWorkingColumns(local);
+    CityTable(local, m_catalogue).prepare();
 }
 
 void SchemaInstaller::installCopyTables(const QSqlDatabase& accounting) const {

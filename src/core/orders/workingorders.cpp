@@ -1,5 +1,6 @@
 #include "orders/workingorders.h"
 
+#include "cities/citytable.h"
 #include "common/amounts.h"
 #include "config/datamodule.h"
 #include "config/settingsservice.h"
@@ -61,6 +62,8 @@ QList<ChartSlice> WorkingTables::chart(WorkingChart chart) const {
     const char* name = "chart_sales_by_city";
     switch (chart) {
     case WorkingChart::SalesByCity:
+        // One slice per city, its spellings summed together (see CityTable).
+        CityTable(m_dm).prepare();
         break;
     case WorkingChart::TopProducts:
         name = "chart_top_products";

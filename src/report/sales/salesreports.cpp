@@ -207,7 +207,7 @@ Report customerListReport() {
 
     const Column columns[] = {{QT_TRANSLATE_NOOP("SalesReports", "ID"), "id", 12},
                               {QT_TRANSLATE_NOOP("SalesReports", "Customer Name"), "billing_first_name", 35},
-                              {QT_TRANSLATE_NOOP("SalesReports", "City"), "City", 25},
+                              {QT_TRANSLATE_NOOP("SalesReports", "City"), "CityName", 25},
                               {QT_TRANSLATE_NOOP("SalesReports", "Address"), "billing_address_1", 50},
                               {QT_TRANSLATE_NOOP("SalesReports", "Mobile"), "mobile", 25},
                               {QT_TRANSLATE_NOOP("SalesReports", "Last Order"), "last_order_date", 31},
@@ -224,7 +224,7 @@ Report customerListReport() {
                    // as far as they must, and what still does not fit ends in "…".
                    cell.shrink = true;
                    cell.elide = true;
-                   cell.wrap = f == QLatin1String("billing_first_name") || f == QLatin1String("City") ||
+                   cell.wrap = f == QLatin1String("billing_first_name") || f == QLatin1String("CityName") ||
                                f == QLatin1String("billing_address_1");
                    if (f == QLatin1String("total_order_amount")) {
                        cell.format = QStringLiteral("%2.2n");

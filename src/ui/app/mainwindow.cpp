@@ -3,6 +3,7 @@
 #include "analytics/statisticswindow.h"
 #include "app/aboutbox.h"
 #include "analytics/salesreportviewer.h"
+#include "cities/citieswindow.h"
 #include "app/loadingwindow.h"
 #include "common/error.h"
 #include "config/datamodule.h"
@@ -76,7 +77,7 @@ MainWindow::MainWindow(DataModule& dm, Prompter& prompter, WindowRegistry& regis
 
     // Nothing that starts another long operation, or changes the database under one, while one runs.
     connect(&m_gate, &OperationGate::busyChanged, this, [this](bool busy) {
-        for (const char* name : {"AcSynchAll", "AcDatabaseSetting", "AcProcessingOrders"})
+        for (const char* name : {"AcSynchAll", "AcDatabaseSetting", "AcProcessingOrders", "AcCities"})
             action(QLatin1String(name))->setEnabled(!busy);
         // Closing was asked for while the operation ran: it happens now, after the operation's own messages.
         if (!busy && m_closeWhenIdle)
@@ -120,6 +121,8 @@ void MainWindow::buildActions() {
     auto* settings = makeAction("AcDatabaseSetting", tr("Program Setting"), true);
     settings->setIcon(QIcon(QStringLiteral(":/icons/settings.svg")));
     connect(settings, &QAction::triggered, this, &MainWindow::openSettings);
+    auto* cities = makeAction("AcCities", tr("Cities"), true);
+    connect(cities, &QAction::triggered, this, &MainWindow::openCities);
     auto* docs = makeAction("AcDocumentation", tr("Documentation"), true);
     docs->setIcon(QIcon(QStringLiteral(":/icons/documentation.svg")));
     connect(docs, &QAction::triggered, this,
@@ -150,6 +153,15 @@ void MainWindow::openSettings() {
         m_dm.closeConnections();
         QCoreApplication::quit();
     }
+}
+
+void MainWindow::openCities() {
+    CitiesWindow window(m_dm, m_prompter, this);
+    window.exec();
+    // The city slices change with a merge.
+    if (window.changed())
+        if (StatisticsWindow* statistics = currentStatistics())
+            statistics->refreshLists();
 }
 
 void MainWindow::setCustomerList(QWidget* window) {
@@ -335,6 +347,7 @@ void MainWindow::buildMenus() {
     updateReportsMenu();
     QMenu* option = menu(tr("Option"), "Option1", 3);
     option->addAction(action(QStringLiteral("AcDatabaseSetting")));
+    option->addAction(action(QStringLiteral("AcCities")));
     QMenu* help = menu(tr("Help"), "Help1", 4);
     help->addAction(action(QStringLiteral("AcDocumentation")));
     help->addAction(action(QStringLiteral("Acgeneral")));

@@ -55,6 +55,8 @@ public:
     void setAboutBox(AboutBox* about);
     // "Program Setting": a new settings window, modal.
     void openSettings();
+    // "Cities" under Option: the city table's merges, modally.
+    void openCities();
     // "Synch All Orders".
     void synchronizeOrders();
     // "Processing Orders" (F9) and the processed-orders window's "Refresh": the retrieval under the loading

@@ -14,7 +14,7 @@ const ColumnDef kColumns[] = {{QT_TRANSLATE_NOOP("quillerby::CustomerListModel",
                               {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "Last Date Purchase"), 140, "last_order_date"},
                               {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "Customer"), 120, "billing_first_name"},
                               {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "Total Order"), 80, "total_order_amount"},
-                              {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "State"), 45, "City"},
+                              {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "State"), 45, "CityName"},
                               {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "Addresss"), 290, "billing_address_1"},
                               {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "Phone"), 100, "mobile"},
                               {QT_TRANSLATE_NOOP("quillerby::CustomerListModel", "Email"), 200, "billing_email"},
@@ -33,8 +33,13 @@ void CustomerListModel::setRows(const TableRows& rows) {
     beginResetModel();
     m_rows = rows;
     m_fieldIndex.clear();
-    for (const ColumnDef& c : kColumns)
-        m_fieldIndex << m_rows.fieldIndex(QLatin1String(c.field));
+    for (const ColumnDef& c : kColumns) {
+        int f = m_rows.fieldIndex(QLatin1String(c.field));
+        // Rows made without the city table's name show the stored city.
+        if (f < 0 && qstrcmp(c.field, "CityName") == 0)
+            f = m_rows.fieldIndex(QStringLiteral("City"));
+        m_fieldIndex << f;
+    }
     endResetModel();
 }
 

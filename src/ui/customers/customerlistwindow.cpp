@@ -1,6 +1,7 @@
 #include "customers/customerlistwindow.h"
 
 #include "analytics/customerlist.h"
+#include "cities/citytable.h"
 #include "common/error.h"
 #include "config/datamodule.h"
 #include "customers/customerlistmodel.h"
@@ -178,7 +179,7 @@ void CustomerListWindow::loadChart() {
         const TableRows perCity = m_chartRows.get();
         QList<Pie3DWidget::Slice> slices;
         for (int r = 0; r < perCity.rows.size(); ++r)
-            slices.append({perCity.value(r, QStringLiteral("City")).toString(),
+            slices.append({perCity.value(r, QStringLiteral("CityName")).toString(),
                            perCity.value(r, QStringLiteral("CustomerCount")).toDouble()});
         m_chart->setSlices(slices);
     } catch (const Error& e) {
@@ -215,6 +216,8 @@ void CustomerListWindow::filterByCity() {
     }
     try {
         const CustomerList customers(m_dm);
+        // Orders synchronised since the window was made may bring city texts met for the first time.
+        CityTable(m_dm).prepare();
         showRows(city == allCitiesText() ? customers.all() : customers.inCity(city));
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
