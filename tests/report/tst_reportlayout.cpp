@@ -587,6 +587,7 @@ void TestReportLayout::shippedDesignsFitRealisticTexts() {
                                  "billing_address_1",
                                  "mobile",
                                  "City",
+                                 "CityName",
                                  "Device",
                                  "country"};
         const InvoiceDataset d = longRows(fields, 3);
@@ -915,12 +916,13 @@ void TestReportLayout::arabicIsFoundAsStoredInPrintedPages() {
                                  "billing_address_1",
                                  "mobile",
                                  "City",
+                                 "CityName",
                                  "Device",
                                  "country"};
         doc = prepareCustomerList(std::make_shared<MemoryDataset>(
             fields, QList<QVariantList>{{1, "a@b.sa", "2024-03-05", "150.5", kArabicName,
                                          QString::fromUtf8("شارع الملك فهد"), "0500000000", kArabicCity,
-                                         "Mobile", "SA"}}));
+                                         kArabicCity, "Mobile", "SA"}}));
     } else {
         const Report layout =
             which.isEmpty()
