@@ -7,6 +7,7 @@
 #include "app/loadingwindow.h"
 #include "app/mainwindow.h"
 #include "cities/citieswindow.h"
+#include "cities/citytable.h"
 #include "app/startup.h"
 #include "app/theme.h"
 #include "common/error.h"
@@ -322,8 +323,17 @@ bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access,
         QDir::setCurrent(oldCurrent);
     }
 
-    // The cities window over the same history: the names that match no city, two of them selected.
+    // The cities window over the same history: the names that match no city, two of them selected, and one
+    // merge in force (taken back after, so that the history stays as it was).
     {
+        int merge = 0;
+        try {
+            merge = CityTable(dm).merge({QStringLiteral("Al Asimah"), QStringLiteral("العاصمة")},
+                                        QStringLiteral("Kuwait City"), QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
+        } catch (const Error& e) {
+            QTextStream(stderr) << "cities-window: " << e.message() << Qt::endl;
+            ok = false;
+        }
         CitiesWindow cities(dm, prompter, w);
         cities.show();
         QApplication::processEvents();
@@ -332,6 +342,13 @@ bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access,
         QApplication::processEvents();
         ok &= saveOver(w, &cities, shot(QStringLiteral("cities-window")));
         cities.hide();
+        try {
+            if (merge)
+                CityTable(dm).undo(merge);
+        } catch (const Error& e) {
+            QTextStream(stderr) << "cities-window: " << e.message() << Qt::endl;
+            ok = false;
+        }
     }
 
     // The template window, on the default template.
