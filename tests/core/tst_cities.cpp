@@ -414,12 +414,10 @@ private slots:
     void namesFollowTheInterfaceLanguage_data() {
         QTest::addColumn<bool>("arabic");
         QTest::addColumn<QStringList>("names"); // Riyadh, Jeddah, Mecca, Kuwait City, then the rest
-        QTest::newRow("English") << false
-                                 << QStringList{"Riyadh", "Jeddah", "Mecca", "Kuwait City", "Springfield",
-                                                "Shelbyville"};
-        QTest::newRow("Arabic") << true
-                                << QStringList{"الرياض", "جدة", "مكة المكرمة", "مدينة الكويت", "Springfield",
-                                               "Shelbyville"};
+        QTest::newRow("English") << false << QStringList{"Riyadh",      "Jeddah",      "Mecca",
+                                                         "Kuwait City", "Springfield", "Shelbyville"};
+        QTest::newRow("Arabic") << true << QStringList{"الرياض",       "جدة",         "مكة المكرمة",
+                                                       "مدينة الكويت", "Springfield", "Shelbyville"};
     }
     void namesFollowTheInterfaceLanguage() {
         QFETCH(bool, arabic);
@@ -427,12 +425,13 @@ private slots:
         Fixture f;
         QVERIFY(f.setUp());
         const QList<QPair<QString, QString>> customers{
-            {"Ann", "Riyadh"},     {"Bob", "الرياض"},     {"Cid", "jeddah"},      {"Dan", "مكه"},
-            {"Eve", "Al Asimah"},  {"Fay", "Springfeld"}, {"Gus", "Springfield"}, {"Hal", "Shelbyville"}};
+            {"Ann", "Riyadh"},    {"Bob", "الرياض"},     {"Cid", "jeddah"},      {"Dan", "مكه"},
+            {"Eve", "Al Asimah"}, {"Fay", "Springfeld"}, {"Gus", "Springfield"}, {"Hal", "Shelbyville"}};
         const QStringList totals{"30.00", "20.00", "25.00", "5.00", "1.00", "4.00", "3.00", "2.00"};
         for (int i = 0; i < customers.size(); ++i) {
             f.customer(customers[i].first, customers[i].second, totals[i]);
-            execSql(f.db(), "insert into copyfromexcel (order_id, _billing_city, order_total) values (:id, :c, :t)",
+            execSql(f.db(),
+                    "insert into copyfromexcel (order_id, _billing_city, order_total) values (:id, :c, :t)",
                     {{"id", QString::number(i + 1)}, {"c", customers[i].second}, {"t", totals[i]}});
         }
         f.customers().ensureView();
@@ -444,8 +443,8 @@ private slots:
         QVERIFY(translation.install(arabic ? Language::Arabic : Language::English));
         const QString riyadh = names[0], jeddah = names[1], mecca = names[2], kuwait = names[3],
                       springfield = names[4], shelbyville = names[5];
-        const QStringList expectedSlices{riyadh + "=50.00", jeddah + "=25.00", springfield + "=7.00",
-                                         mecca + "=5.00", shelbyville + "=2.00", kuwait + "=1.00"};
+        const QStringList expectedSlices{riyadh + "=50.00", jeddah + "=25.00",     springfield + "=7.00",
+                                         mecca + "=5.00",   shelbyville + "=2.00", kuwait + "=1.00"};
         QCOMPARE(slices(StatisticsQueries(f.db(), f.dm.catalogue()).salesByCity(DateRange::everything())),
                  expectedSlices);
         QList<LabelValue> working;
@@ -469,8 +468,8 @@ private slots:
         QCOMPARE(printed.value(0, "CityName").toString(), jeddah);
 
         // The box's entry, either name or a spelling finds the same customers.
-        for (const QString& name : {riyadh, QStringLiteral("Riyadh"), QStringLiteral("الرياض"),
-                                    QStringLiteral("ar-riyadh")})
+        for (const QString& name :
+             {riyadh, QStringLiteral("Riyadh"), QStringLiteral("الرياض"), QStringLiteral("ar-riyadh")})
             QCOMPARE(f.namesIn(name), (QStringList{"Ann", "Bob"}));
         QCOMPARE(f.namesIn(mecca), QStringList{"Dan"});
         QCOMPARE(f.namesIn(kuwait), QStringList{"Eve"});

@@ -119,7 +119,7 @@ private slots:
         QTest::newRow("city only on a later order") << "city"
                                                     << "Khobar" << QStringList{};
         QTest::newRow("city in Arabic finds every spelling") << "city"
-                                                            << "الرياض" << QStringList{"1:Amal", "2:Carla"};
+                                                             << "الرياض" << QStringList{"1:Amal", "2:Carla"};
         QTest::newRow("spelling with the article") << "city"
                                                    << "Al-Dammam" << QStringList{"1:Zed"};
         QTest::newRow("text of no city, as written") << "city"
