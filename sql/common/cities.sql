@@ -61,12 +61,12 @@ select merge_id from CityMerges000 where token = :token
 update CityMerges000 set city_id = :city_id where merge_id = :merge_id
 
 -- name: city_merge_get
-select m.merge_id, m.city_id, m.created_city, m.undone, c.city_name
+select m.merge_id, m.city_id, m.created_city, m.undone, {city_name}
 from CityMerges000 m left join Cities000 c on c.city_id = m.city_id where m.merge_id = :merge_id
 
 -- name: city_merges
 -- The merges not undone, newest first.
-select m.merge_id, m.merged_at, c.city_name, m.names, m.created_city
+select m.merge_id, m.merged_at, {city_name}, m.names, m.created_city
 from CityMerges000 m left join Cities000 c on c.city_id = m.city_id
 where m.undone = 0 order by m.merge_id desc
 

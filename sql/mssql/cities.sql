@@ -1,7 +1,8 @@
 -- The city table: every city the program knows with its name as shown (`Cities000`), the spellings that mean
 -- it, each in its compared form (`CitySpellings000`), every city text the orders hold with its compared form
 -- (`CityNames000`), and the merges a user made (`CityMerges000`), so that each can be undone. The orders'
--- own city texts are never changed. Compared forms are matched byte for byte; the stored texts as the
+-- own city texts are never changed. "{city_name}" is put in by the program: the column of the city's name
+-- in the interface's language (English, or Arabic where the city has an Arabic name). Compared forms are matched byte for byte; the stored texts as the
 -- database compares the orders' cities.
 
 -- name: city_tables
@@ -64,12 +65,12 @@ with by_text as (
     group by [_billing_city]
 )
 select sum(b.total) as [orders total by city], min(b.city) as [_billing_city],
-       coalesce(c.city_name, b.city) as city_name
+       coalesce({city_name}, b.city) as city_name
 from by_text b
 left join CityNames000 n on n.billing_city = b.city
 left join CitySpellings000 s on s.name_key = n.name_key
 left join Cities000 c on c.city_id = s.city_id
-group by coalesce(c.city_name, b.city)
+group by coalesce({city_name}, b.city)
 order by [orders total by city] desc, city_name
 
 -- name: chart_sales_by_city
@@ -77,30 +78,30 @@ with by_text as (
     select sum(cast(dbo.qv_amount(order_total) as float)) as total, [_billing_city] as city
     from copyfromexcel group by [_billing_city]
 )
-select sum(b.total) as [orders total by city], coalesce(c.city_name, b.city) as city_name
+select sum(b.total) as [orders total by city], coalesce({city_name}, b.city) as city_name
 from by_text b
 left join CityNames000 n on n.billing_city = b.city
 left join CitySpellings000 s on s.name_key = n.name_key
 left join Cities000 c on c.city_id = s.city_id
-group by coalesce(c.city_name, b.city)
+group by coalesce({city_name}, b.city)
 order by [orders total by city] desc
 
 -- name: customer_chart
 with per_city as (select COUNT(*) as customers, City from vwCustomerList group by City)
-select sum(p.customers) as CustomerCount, min(p.City) as City, coalesce(c.city_name, p.City) as CityName
+select sum(p.customers) as CustomerCount, min(p.City) as City, coalesce({city_name}, p.City) as CityName
 from per_city p
 left join CityNames000 n on n.billing_city = p.City
 left join CitySpellings000 s on s.name_key = n.name_key
 left join Cities000 c on c.city_id = s.city_id
-group by coalesce(c.city_name, p.City)
+group by coalesce({city_name}, p.City)
 order by CustomerCount desc, CityName
 
 -- name: customer_cities
 -- The distinct non-empty cities of all orders, each city once under its name.
-select coalesce(c.city_name, t.city) as CityName
+select coalesce({city_name}, t.city) as CityName
 from (SELECT _billing_city as city FROM Orders000 WHERE _billing_city <> '' GROUP BY _billing_city) t
 left join CityNames000 n on n.billing_city = t.city
 left join CitySpellings000 s on s.name_key = n.name_key
 left join Cities000 c on c.city_id = s.city_id
-group by coalesce(c.city_name, t.city)
+group by coalesce({city_name}, t.city)
 order by CityName

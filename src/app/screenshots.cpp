@@ -6,9 +6,10 @@
 #include "app/interfacelanguage.h"
 #include "app/loadingwindow.h"
 #include "app/mainwindow.h"
-#include "cities/citieswindow.h"
 #include "app/startup.h"
 #include "app/theme.h"
+#include "cities/citieswindow.h"
+#include "cities/citytable.h"
 #include "common/error.h"
 #include "config/datamodule.h"
 #include "config/settingsservice.h"
@@ -37,7 +38,6 @@
 #include "widgets/prompter.h"
 #include "widgets/windowregistry.h"
 
-#include <QTreeWidget>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QTreeWidget>
 
 using namespace quillerby;
 
@@ -97,7 +98,9 @@ bool saveOver(QWidget* main, QWidget* dialog, const QString& file) {
 // language: their texts are read when they are built.
 bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access, const QString& homePath,
                    const QString& out, const QString& suffix) {
-    const auto shot = [&](const QString& name) { return out + QLatin1Char('/') + name + suffix + QStringLiteral(".png"); };
+    const auto shot = [&](const QString& name) {
+        return out + QLatin1Char('/') + name + suffix + QStringLiteral(".png");
+    };
     WindowRegistry registry;
     Session s = createSession(dm, prompter, registry);
     MainWindow* w = s.mainWindow.get();
@@ -233,8 +236,8 @@ bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access,
             // The built-in receipt, with its tax invoice QR code.
             const report::PreparedDocument receipt = report::prepareInvoice(
                 report::builtInReceipt(), {head.fields, head.rows}, {items.fields, items.rows});
-            ok &= report::renderPage(receipt.pages.first(), 200)
-                      .save(shot(QStringLiteral("invoice-receipt")));
+            ok &=
+                report::renderPage(receipt.pages.first(), 200).save(shot(QStringLiteral("invoice-receipt")));
 
             // The preview of a 77 mm receipt fitted to the width, as "Veiw" shows it when the default
             // template does not load (the bar says why).
@@ -322,8 +325,18 @@ bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access,
         QDir::setCurrent(oldCurrent);
     }
 
-    // The cities window over the same history: the names that match no city, two of them selected.
+    // The cities window over the same history: the names that match no city, two of them selected, and one
+    // merge in force (taken back after, so that the history stays as it was).
     {
+        int merge = 0;
+        try {
+            merge = CityTable(dm).merge({QStringLiteral("Al Asimah"), QStringLiteral("العاصمة")},
+                                        QStringLiteral("Kuwait City"),
+                                        QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
+        } catch (const Error& e) {
+            QTextStream(stderr) << "cities-window: " << e.message() << Qt::endl;
+            ok = false;
+        }
         CitiesWindow cities(dm, prompter, w);
         cities.show();
         QApplication::processEvents();
@@ -332,6 +345,13 @@ bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access,
         QApplication::processEvents();
         ok &= saveOver(w, &cities, shot(QStringLiteral("cities-window")));
         cities.hide();
+        try {
+            if (merge)
+                CityTable(dm).undo(merge);
+        } catch (const Error& e) {
+            QTextStream(stderr) << "cities-window: " << e.message() << Qt::endl;
+            ok = false;
+        }
     }
 
     // The template window, on the default template.
@@ -417,7 +437,8 @@ int main(int argc, char** argv) {
     execSql(dm.local(),
             QStringLiteral("insert into taxes000 (TaxeName, Rate, Priority, compound, shipping) values "
                            "('VAT', 15, 1, 0, 1), ('City tax', 2.5, 2, 1, 0)"));
-    SettingsService(dm).updateSeller(QStringLiteral("Quillerby Demo Trading"), QStringLiteral("310122393500003"),
+    SettingsService(dm).updateSeller(QStringLiteral("Quillerby Demo Trading"),
+                                     QStringLiteral("310122393500003"),
                                      QString::fromUtf8("شركة كويلربي التجريبية للتجارة"));
 
     // The shop windows, with data from a demo shop.

@@ -5,7 +5,9 @@
 #include "cities/citytable.h"
 #include "common/amounts.h"
 #include "common/error.h"
+#include "config/language.h"
 #include "demoshop/demoshop.h"
+#include "orders/workingorders.h"
 #include "store/ordersync.h"
 #include "support/orderhistory.h"
 
@@ -58,6 +60,11 @@ struct Fixture : OrderHistory {
         return out;
     }
 };
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
 
 QStringList slices(const QList<LabelValue>& rows) {
     QStringList out;
@@ -400,6 +407,83 @@ private slots:
         t.undo(t.merge({"Springfeld"}, "Springfield", QDateTime::currentDateTime()));
         QCOMPARE(f.chart(), chartBefore);
         QCOMPARE(f.ordersAsStored(), stored);
+    }
+
+    // A city's name follows the interface's language wherever it is shown; a text of no city stays as
+    // written, a city made by a merge keeps the one name it has, and either name finds every spelling.
+    void namesFollowTheInterfaceLanguage_data() {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<QStringList>("names"); // Riyadh, Jeddah, Mecca, Kuwait City, then the rest
+        QTest::newRow("English") << false << QStringList{"Riyadh",      "Jeddah",      "Mecca",
+                                                         "Kuwait City", "Springfield", "Shelbyville"};
+        QTest::newRow("Arabic") << true << QStringList{"الرياض",       "جدة",         "مكة المكرمة",
+                                                       "مدينة الكويت", "Springfield", "Shelbyville"};
+    }
+    void namesFollowTheInterfaceLanguage() {
+        QFETCH(bool, arabic);
+        QFETCH(QStringList, names);
+        Fixture f;
+        QVERIFY(f.setUp());
+        const QList<QPair<QString, QString>> customers{
+            {"Ann", "Riyadh"},    {"Bob", "الرياض"},     {"Cid", "jeddah"},      {"Dan", "مكه"},
+            {"Eve", "Al Asimah"}, {"Fay", "Springfeld"}, {"Gus", "Springfield"}, {"Hal", "Shelbyville"}};
+        const QStringList totals{"30.00", "20.00", "25.00", "5.00", "1.00", "4.00", "3.00", "2.00"};
+        for (int i = 0; i < customers.size(); ++i) {
+            f.customer(customers[i].first, customers[i].second, totals[i]);
+            execSql(f.db(),
+                    "insert into copyfromexcel (order_id, _billing_city, order_total) values (:id, :c, :t)",
+                    {{"id", QString::number(i + 1)}, {"c", customers[i].second}, {"t", totals[i]}});
+        }
+        f.customers().ensureView();
+        const CityTable t = f.table();
+        t.merge({"Al Asimah"}, "Kuwait City", QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        t.merge({"Springfeld"}, "Springfield", QDateTime(QDate(2026, 12, 13), QTime(10, 5)));
+
+        Translation translation;
+        QVERIFY(translation.install(arabic ? Language::Arabic : Language::English));
+        const QString riyadh = names[0], jeddah = names[1], mecca = names[2], kuwait = names[3],
+                      springfield = names[4], shelbyville = names[5];
+        const QStringList expectedSlices{riyadh + "=50.00", jeddah + "=25.00",     springfield + "=7.00",
+                                         mecca + "=5.00",   shelbyville + "=2.00", kuwait + "=1.00"};
+        QCOMPARE(slices(StatisticsQueries(f.db(), f.dm.catalogue()).salesByCity(DateRange::everything())),
+                 expectedSlices);
+        QList<LabelValue> working;
+        for (const ChartSlice& c : WorkingTables(f.dm).chart(WorkingChart::SalesByCity))
+            working.append({c.label, c.value});
+        QCOMPARE(slices(working), expectedSlices);
+
+        const QStringList box = f.customers().cities();
+        QCOMPARE(sorted(box), sorted({riyadh, jeddah, mecca, kuwait, springfield, shelbyville}));
+        QCOMPARE(sorted(f.chart()), sorted({riyadh + "=2", jeddah + "=1", mecca + "=1", kuwait + "=1",
+                                            springfield + "=2", shelbyville + "=1"}));
+        const TableRows all = f.customers().all();
+        QStringList listed;
+        for (int r = 0; r < all.rows.size(); ++r)
+            listed << all.value(r, "billing_first_name").toString() + QLatin1Char('=') +
+                          all.value(r, "CityName").toString();
+        QCOMPARE(listed, (QStringList{"Ann=" + riyadh, "Bob=" + riyadh, "Cid=" + jeddah, "Dan=" + mecca,
+                                      "Eve=" + kuwait, "Fay=" + springfield, "Gus=" + springfield,
+                                      "Hal=" + shelbyville}));
+        const TableRows printed = CustomerList::forPrinting(f.customers().inCity(jeddah));
+        QCOMPARE(printed.value(0, "CityName").toString(), jeddah);
+
+        // The box's entry, either name or a spelling finds the same customers.
+        for (const QString& name :
+             {riyadh, QStringLiteral("Riyadh"), QStringLiteral("الرياض"), QStringLiteral("ar-riyadh")})
+            QCOMPARE(f.namesIn(name), (QStringList{"Ann", "Bob"}));
+        QCOMPARE(f.namesIn(mecca), QStringList{"Dan"});
+        QCOMPARE(f.namesIn(kuwait), QStringList{"Eve"});
+        QCOMPARE(f.namesIn(springfield), (QStringList{"Fay", "Gus"}));
+        QStringList found;
+        for (const QString& entry : box)
+            found += f.namesIn(entry);
+        QCOMPARE(sorted(found), (QStringList{"Ann", "Bob", "Cid", "Dan", "Eve", "Fay", "Gus", "Hal"}));
+
+        QStringList merged;
+        for (const CityMerge& m : t.merges())
+            merged << m.city;
+        QCOMPARE(merged, (QStringList{springfield, kuwait}));
+        QCOMPARE(t.nameOf(t.cityOf(QStringLiteral("Jiddah"))), jeddah);
     }
 
     // The command line lists, merges and undoes.

@@ -2,6 +2,7 @@
 
 #include "analytics/customerlist.h"
 #include "cities/citieswindow.h"
+#include "config/language.h"
 #include "customers/customerlistmodel.h"
 #include "customers/customerlistwindow.h"
 #include "report/export/tableexport.h"
@@ -118,7 +119,7 @@ private slots:
         QTest::newRow("city only on a later order") << "city"
                                                     << "Khobar" << QStringList{};
         QTest::newRow("city in Arabic finds every spelling") << "city"
-                                                            << "الرياض" << QStringList{"1:Amal", "2:Carla"};
+                                                             << "الرياض" << QStringList{"1:Amal", "2:Carla"};
         QTest::newRow("spelling with the article") << "city"
                                                    << "Al-Dammam" << QStringList{"1:Zed"};
         QTest::newRow("text of no city, as written") << "city"
@@ -396,6 +397,20 @@ private slots:
         CustomerList list(h.dm);
         list.ensureView();
         QCOMPARE(h.names(list.inCity("Jeddah")), (QStringList{"1:Bader", "2:Dana", "3:Kim", "4:Lou"}));
+        {
+            // In Arabic the window names the cities in Arabic, in its merges and in what it offers.
+            Translation arabic;
+            QVERIFY(arabic.install(Language::Arabic));
+            CitiesWindow ar(h.dm, prompter);
+            QCOMPARE(ar.mergeList()->topLevelItem(0)->text(0), QString("جدة"));
+            ar.unmatchedList()->topLevelItem(0)->setSelected(true);
+            ar.setCityChooser([&](const QStringList& cities, QWidget*) {
+                offered = cities;
+                return QString();
+            });
+            ar.mergeSelected();
+            QVERIFY(offered.contains("جدة") && offered.contains("الرياض") && !offered.contains("Jeddah"));
+        }
 
         w.mergeList()->topLevelItem(0)->setSelected(true);
         w.undoSelected();

@@ -15,7 +15,7 @@ void CustomerList::ensureView() const {
 }
 
 TableRows CustomerList::run(const QString& statement, const QVariantMap& params) const {
-    QSqlQuery q = execSql(m_db, m_catalogue.statement(statement), params);
+    QSqlQuery q = execSql(m_db, withShownCityNames(m_catalogue.statement(statement)), params);
     return TableRows::read(q);
 }
 
@@ -38,7 +38,7 @@ TableRows CustomerList::search(const QString& text) const {
 
 QStringList CustomerList::cities() const {
     QStringList out;
-    QSqlQuery q = execSql(m_db, m_catalogue.statement(QStringLiteral("customer_cities")));
+    QSqlQuery q = execSql(m_db, withShownCityNames(m_catalogue.statement(QStringLiteral("customer_cities"))));
     while (q.next())
         out << q.value(0).toString();
     return out;

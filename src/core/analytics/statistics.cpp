@@ -84,7 +84,8 @@ QList<LabelValue> StatisticsQueries::salesByCity(const DateRange& range) const {
     CityTable(m_db, m_catalogue).prepare();
     QList<LabelValue> rows;
     QSqlQuery q =
-        execSql(m_db, m_catalogue.statement(QStringLiteral("statistics_sales_by_city")), rangeParams(range));
+        execSql(m_db, withShownCityNames(m_catalogue.statement(QStringLiteral("statistics_sales_by_city"))),
+                rangeParams(range));
     while (q.next())
         rows.append({q.value(2).toString(), q.value(0).toDouble()});
     return rows;

@@ -4,6 +4,7 @@
 #include "cities/citykey.h"
 #include "cities/cityseed.h"
 #include "config/datamodule.h"
+#include "config/language.h"
 #include "db/sqlexec.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,21 @@ QString text(const char* source) {
     return QCoreApplication::translate("CityTable", source);
 }
 
+bool arabicNames() {
+    return interfaceLanguage() == Language::Arabic;
+}
+
 } // namespace
+
+QString CityRow::shownName() const {
+    return arabicNames() && !arabic.isEmpty() ? arabic : name;
+}
+
+QString withShownCityNames(QString sql) {
+    return sql.replace(QStringLiteral("{city_name}"),
+                       arabicNames() ? QStringLiteral("coalesce(c.city_name_ar, c.city_name)")
+                                     : QStringLiteral("c.city_name"));
+}
 
 CityTable::CityTable(const DataModule& dm) : m_db(dm.local()), m_catalogue(dm.catalogue()) {}
 
@@ -36,7 +51,8 @@ void CityTable::seed() const {
         return;
     // Sent as a few statements of many rows each: a server answers every statement over the network, and a
     // row at a time took seconds there.
-    const auto insertRows = [&](const char* name, const QStringList& columns, const QList<QStringList>& rows) {
+    const auto insertRows = [&](const char* name, const QStringList& columns,
+                                const QList<QStringList>& rows) {
         constexpr int kRowsPerStatement = 300; // within SQL Server's 2,100 parameters
         for (int first = 0; first < rows.size(); first += kRowsPerStatement) {
             // A table of values: VALUES rows on the server, SELECTs joined by UNION ALL on the embedded
@@ -83,7 +99,8 @@ void CityTable::seed() const {
                 spellings << QStringList{key, c.name};
             }
         }
-        insertRows("city_seed_cities", {QStringLiteral("n"), QStringLiteral("a"), QStringLiteral("c")}, cities);
+        insertRows("city_seed_cities", {QStringLiteral("n"), QStringLiteral("a"), QStringLiteral("c")},
+                   cities);
         insertRows("city_seed_spellings", {QStringLiteral("k"), QStringLiteral("n")}, spellings);
     });
 }
@@ -119,7 +136,7 @@ int CityTable::cityOf(const QString& name) const {
 QString CityTable::nameOf(int cityId) const {
     for (const CityRow& c : cities())
         if (c.id == cityId)
-            return c.name;
+            return c.shownName();
     return {};
 }
 
@@ -142,7 +159,7 @@ QList<UnmatchedCity> CityTable::unmatched() const {
 
 QList<CityMerge> CityTable::merges() const {
     QList<CityMerge> out;
-    QSqlQuery q = execSql(m_db, m_catalogue.statement(QStringLiteral("city_merges")));
+    QSqlQuery q = execSql(m_db, withShownCityNames(m_catalogue.statement(QStringLiteral("city_merges"))));
     while (q.next()) {
         CityMerge m;
         m.id = q.value(0).toInt();
@@ -216,7 +233,8 @@ int CityTable::merge(const QStringList& names, const QString& into, const QDateT
 void CityTable::undo(int mergeId) const {
     const auto statement = [this](const char* name) { return m_catalogue.statement(QLatin1String(name)); };
     inRetriedTransaction(m_db, [&] {
-        QSqlQuery q = execSql(m_db, statement("city_merge_get"), {{QStringLiteral("merge_id"), mergeId}});
+        QSqlQuery q = execSql(m_db, withShownCityNames(statement("city_merge_get")),
+                              {{QStringLiteral("merge_id"), mergeId}});
         if (!q.next() || q.value(3).toInt() != 0)
             throw Error(text(QT_TRANSLATE_NOOP("CityTable", "There is no merge %1 to undo.")).arg(mergeId));
         const int cityId = q.value(1).toInt();

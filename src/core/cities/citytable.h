@@ -18,7 +18,13 @@ struct CityRow {
     QString arabic;
     QString country;
     int orders = 0;
+    // The name the interface shows: the Arabic one, where the city has one, when the interface is Arabic.
+    QString shownName() const;
 };
+
+// `sql` with each "{city_name}" (the name of the row `c` of Cities000) replaced by the name the interface
+// shows, as CityRow::shownName() chooses it. A column chosen, not a look-up per row.
+QString withShownCityNames(QString sql);
 
 // A city text of the orders that matches no city, with its number of orders.
 struct UnmatchedCity {
@@ -50,7 +56,7 @@ public:
 
     // The city whose spelling `text` is (after cityKey()): its id, 0 when none.
     int cityOf(const QString& text) const;
-    // Its name as shown; empty for 0 or an unknown id.
+    // Its name as shown (CityRow::shownName()); empty for 0 or an unknown id.
     QString nameOf(int cityId) const;
 
     QList<CityRow> cities() const;

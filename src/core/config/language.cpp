@@ -3,13 +3,23 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 
+#include <atomic>
+
 namespace quillerby {
 
 namespace {
 struct LanguageTexts {
     Q_DECLARE_TR_FUNCTIONS(Language)
 };
+// The Translation whose catalogue is installed, and its language; read from any thread.
+std::atomic<const Translation*> installedBy{nullptr};
+std::atomic<Language> installedLanguage{Language::English};
+
 } // namespace
+
+Language interfaceLanguage() {
+    return installedLanguage.load();
+}
 
 QString languageCode(Language language) {
     return language == Language::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
@@ -62,6 +72,9 @@ void Translation::remove() {
     if (m_qtInstalled)
         QCoreApplication::removeTranslator(&m_qt);
     m_ownInstalled = m_qtInstalled = false;
+    const Translation* self = this;
+    if (installedBy.compare_exchange_strong(self, nullptr))
+        installedLanguage.store(Language::English);
 }
 
 bool Translation::install(Language language) {
@@ -79,6 +92,10 @@ bool Translation::install(Language language) {
     }
     m_ownInstalled = QCoreApplication::installTranslator(&m_own);
     m_language = m_ownInstalled ? language : Language::English;
+    if (m_ownInstalled) {
+        installedLanguage.store(m_language);
+        installedBy.store(this);
+    }
     return m_ownInstalled;
 }
 

@@ -25,6 +25,10 @@ Language languageFromEnvironment();
 // Right to left for Arabic. The caller applies it to its GUI application (this library has no GUI).
 Qt::LayoutDirection layoutDirection(Language language);
 
+// The language of the translation installed now (English when none): the program's data kept in both
+// languages (the cities' names) is shown in it.
+Language interfaceLanguage();
+
 // The translators of one language, installed on the running application while the object lives (or until
 // another language is installed). Create it after the application object, on the GUI thread, and keep it
 // for the run. Not copyable.

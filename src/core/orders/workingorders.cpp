@@ -76,7 +76,7 @@ QList<ChartSlice> WorkingTables::chart(WorkingChart chart) const {
         break;
     }
     QList<ChartSlice> slices;
-    QSqlQuery q = execSql(m_dm.local(), m_dm.catalogue().statement(QLatin1String(name)));
+    QSqlQuery q = execSql(m_dm.local(), withShownCityNames(m_dm.catalogue().statement(QLatin1String(name))));
     while (q.next())
         slices.append({q.value(1).toString(), q.value(0).toDouble()});
     return slices;

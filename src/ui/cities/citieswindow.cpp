@@ -118,7 +118,7 @@ void CitiesWindow::reload() {
             item->setData(0, Qt::UserRole, m.id);
         }
         for (const CityRow& c : table.cities())
-            m_cityNames << c.name;
+            m_cityNames << c.shownName();
         m_cityNames.sort(Qt::CaseInsensitive);
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
