@@ -1,6 +1,7 @@
 #include "accounting/accountingposting.h"
 #include "accounting/standin.h"
 #include "common/error.h"
+#include "db/databaselock.h"
 #include "orders/orderretrieval.h"
 #include "reconcile/reconciliation.h"
 #include "store/ordersync.h"
@@ -276,6 +277,16 @@ private slots:
         f.server().clearFailures();
         QVERIFY_THROWS_EXCEPTION(Error, Reconciliation(f.dm, f.access()).run(kTo, kFrom));
         QCOMPARE(f.reconcile().differences.size(), 1); // the shop answers again
+
+        // Storing orders again waits for no synchronisation: while one holds the history, it is refused and
+        // nothing is written.
+        DatabaseLock sync(f.dm, ConnectionRole::Local, locks::kOrderSync);
+        QVERIFY(sync.tryAcquire());
+        QVERIFY_THROWS_EXCEPTION(LockBusy, Reconciliation(f.dm, f.access()).syncAgain({"101"}));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from Orders000")), 0);
+        sync.release();
+        QCOMPARE(Reconciliation(f.dm, f.access()).syncAgain({"101"}).stored, 1);
+        QCOMPARE(f.reconcile().differences.size(), 0);
     }
 
     void defaultPeriodAndAdminAddress() {

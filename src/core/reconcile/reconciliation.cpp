@@ -434,8 +434,7 @@ void Reconciliation::writeCsv(const ReconciliationReport& report, const QString&
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
-SyncAgainResult Reconciliation::syncAgain(const QStringList& orderIds, const std::function<void()>& idle) {
-    Q_UNUSED(idle);
+SyncAgainResult Reconciliation::syncAgain(const QStringList& orderIds) {
     SyncAgainResult result;
     if (orderIds.isEmpty())
         return result;

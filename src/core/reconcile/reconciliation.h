@@ -92,7 +92,7 @@ public:
     // order's status). An order the shop no longer has (404), or one waiting again, leaves the history.
     // One run at a time with the synchronisation (LockBusy otherwise). Raises Error; nothing of a failed
     // run stays written.
-    SyncAgainResult syncAgain(const QStringList& orderIds, const std::function<void()>& idle = {});
+    SyncAgainResult syncAgain(const QStringList& orderIds);
 
     // The order's page in the shop's administration.
     static QUrl adminUrl(const QString& website, const QString& orderId);
