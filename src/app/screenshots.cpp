@@ -316,6 +316,14 @@ bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access,
         } else {
             QApplication::processEvents();
             ok &= save(w, shot(QStringLiteral("reconciliation")));
+            try {
+                const QString file = shot(QStringLiteral("report-reconciliation"));
+                ok &= report::renderPage(reconciliation->printDocument().pages.value(0), 110).save(file);
+                QTextStream(stdout) << file << Qt::endl;
+            } catch (const Error& e) {
+                QTextStream(stderr) << "report-reconciliation: " << e.message() << Qt::endl;
+                ok = false;
+            }
         }
         try {
             Reconciliation(dm, access).syncAgain(planted);

@@ -283,7 +283,16 @@ Report reconciliationReport(const QString& period) {
 
 PreparedDocument prepareReconciliation(const QString& period, std::shared_ptr<Dataset> differences,
                                        const QDateTime& now) {
-    return run(laidOut(reconciliationReport(period)), QStringLiteral("differences"), std::move(differences), now);
+    Report report = laidOut(reconciliationReport(period));
+    // The kind and what to do are the report's own words, set right to left like its captions; the other
+    // cells hold values (numbers, statuses) and keep left to right.
+    if (rightToLeft())
+        for (Band& b : report.pages.first().bands)
+            for (ReportObject& o : b.objects)
+                if (b.type == BandType::MasterData &&
+                    (o.name == QLatin1String("kind") || o.name == QLatin1String("action")))
+                    o.rightToLeft = true;
+    return run(report, QStringLiteral("differences"), std::move(differences), now);
 }
 
 // ---- Best selling products

@@ -138,8 +138,9 @@ void ReconciliationWindow::setPeriod(const QDate& from, const QDate& to) {
 }
 
 QString ReconciliationWindow::periodText() const {
-    return tr("Orders of %1 to %2")
-        .arg(m_from->date().toString(Qt::ISODate), m_to->date().toString(Qt::ISODate));
+    // Each date embedded left to right, so that an Arabic line does not turn it around.
+    const auto date = [](const QDate& d) { return QChar(0x202A) + d.toString(Qt::ISODate) + QChar(0x202C); };
+    return tr("Orders of %1 to %2").arg(date(m_from->date()), date(m_to->date()));
 }
 
 bool ReconciliationWindow::compare() {
@@ -299,17 +300,21 @@ void ReconciliationWindow::exportList() {
     }
 }
 
+report::PreparedDocument ReconciliationWindow::printDocument() const {
+    QList<QVariantList> rows;
+    if (m_report)
+        for (const QStringList& r : Reconciliation::tableRows(*m_report))
+            rows << QVariantList(r.begin(), r.end());
+    return report::prepareReconciliation(
+        periodText(), std::make_shared<report::MemoryDataset>(
+                          QStringList{"kind", "order", "shop", "local", "accounting", "action"}, rows));
+}
+
 void ReconciliationWindow::print() {
     if (!m_report)
         return;
-    QList<QVariantList> rows;
-    for (const QStringList& r : Reconciliation::tableRows(*m_report))
-        rows << QVariantList(r.begin(), r.end());
     try {
-        auto doc = report::prepareReconciliation(
-            periodText(), std::make_shared<report::MemoryDataset>(
-                              QStringList{"kind", "order", "shop", "local", "accounting", "action"}, rows));
-        auto* preview = new PreviewWindow(std::move(doc), m_prompter, this);
+        auto* preview = new PreviewWindow(printDocument(), m_prompter, this);
         preview->setWindowTitle(tr("Reconciliation"));
         preview->show();
     } catch (const Error& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reconcile/reconciliation.h"
+#include "report/layout/prepareddocument.h"
 
 #include <QWidget>
 #include <optional>
@@ -37,6 +38,8 @@ public:
     void exportTo(const QString& path) const; // by extension; raises Error
     void exportList();
     void print();
+    // The list as "Print" lays it out (an empty list before the first comparison). Raises Error.
+    report::PreparedDocument printDocument() const;
 
     const std::optional<ReconciliationReport>& report() const { return m_report; }
     QTableWidget* summaryTable() const { return m_summary; }
