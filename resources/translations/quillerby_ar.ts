@@ -477,6 +477,10 @@ Commands:
         <source>Differences: %1</source>
         <translation>عدد الفروق: %1</translation>
     </message>
+    <message>
+        <source>Difference</source>
+        <translation>الفرق</translation>
+    </message>
 </context>
 <context>
     <name>Configuration</name>
@@ -1140,6 +1144,14 @@ customer account will be </source>
     <message>
         <source>The shop&apos;s answer for order %1 is not an order.</source>
         <translation>رد المتجر على الطلب %1 ليس طلبًا.</translation>
+    </message>
+    <message>
+        <source>history %1 / %2</source>
+        <translation>السجل %1 / %2</translation>
+    </message>
+    <message>
+        <source>bills %1 / %2</source>
+        <translation>فواتير المبيعات %1 / %2</translation>
     </message>
 </context>
 <context>
@@ -3351,6 +3363,14 @@ Your store has been successfully connected.</source>
     <message>
         <source>Excel workbook (*.xlsx);;CSV (*.csv)</source>
         <translation>مصنف Excel ‏(*.xlsx);;CSV ‏(*.csv)</translation>
+    </message>
+    <message>
+        <source>History less shop</source>
+        <translation>السجل ناقص المتجر</translation>
+    </message>
+    <message>
+        <source>Bills less history</source>
+        <translation>فواتير المبيعات ناقص السجل</translation>
     </message>
 </context>
 <context>

@@ -704,6 +704,7 @@ int reconcile(DataModule& dm, const QStringList& args, QTextStream& out, QTextSt
     QStringList header{CliTexts::tr("Status"), CliTexts::tr("Shop"), CliTexts::tr("Local history")};
     if (r.accountingCompared)
         header << CliTexts::tr("Accounting");
+    header << CliTexts::tr("Difference");
     out << header.join(QLatin1Char('\t')) << '\n';
     const auto cell = [&dm](const PlaceTotals& t) {
         return QStringLiteral("%1 / %2").arg(t.count).arg(dm.formatAmount(t.total));
@@ -714,6 +715,7 @@ int reconcile(DataModule& dm, const QStringList& args, QTextStream& out, QTextSt
                                          : QStringLiteral("-")};
         if (r.accountingCompared)
             line << cell(s.accounting) + (s.accountingAgrees ? QString() : QStringLiteral(" *"));
+        line << Reconciliation::summaryDifference(s, [&dm](double v) { return dm.formatAmount(v); });
         out << line.join(QLatin1Char('\t')) << '\n';
     }
     if (r.agrees()) {

@@ -363,15 +363,15 @@ private slots:
         Run r = cli(home + march);
         QVERIFY2(r.code == 0, qPrintable(r.err + r.out));
         QCOMPARE(r.out, QStringLiteral("Reconciliation of the orders of 2024-03-01 to 2024-03-31\n"
-                                       "Status\tShop\tLocal history\n"
-                                       "completed\t3 / 3,450.00\t3 / 3,450.00\n"
+                                       "Status\tShop\tLocal history\tDifference\n"
+                                       "completed\t3 / 3,450.00\t3 / 3,450.00\t0\n"
                                        "Everything agrees.\n"));
 
         QCOMPARE(cli(home + QStringList{"query", "delete from Orders000 where Order_id = '502'"}).code, 0);
         const QString csv = dir.filePath(QStringLiteral("differences.csv"));
         r = cli(home + march + QStringList{"--csv", csv});
         QVERIFY2(r.code == 3, qPrintable(r.err + r.out));
-        QVERIFY2(r.out.endsWith(QStringLiteral("completed\t3 / 3,450.00\t2 / 2,300.00 *\n"
+        QVERIFY2(r.out.endsWith(QStringLiteral("completed\t3 / 3,450.00\t2 / 2,300.00 *\thistory -1 / -1,150.00\n"
                                                "Differences: 1\n"
                                                "Difference\tOrder\tShop\tLocal history\tAccounting\tWhat to do\n"
                                                "Not in the local history\t502\tcompleted, 1,150.00\t\t\t"

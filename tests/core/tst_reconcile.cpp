@@ -299,6 +299,40 @@ private slots:
                  QStringLiteral("https://shop.example/wp-admin/post.php?post=42&action=edit"));
     }
 
+    // The summary's difference column: the history against the shop, the bills against the history
+    // (completed) or against nothing (orders not sold), signed.
+    void summaryDifference_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QList<int>>("counts"); // shop, history, bills
+        QTest::addColumn<QList<double>>("totals");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("all agree") << "completed" << QList<int>{3, 3, 3} << QList<double>{90, 90, 90} << "0";
+        QTest::newRow("one missing from the history")
+            << "completed" << QList<int>{3, 2, 2} << QList<double>{90, 60, 60} << "history -1 / -30.00";
+        QTest::newRow("a bill too many")
+            << "completed" << QList<int>{3, 3, 4} << QList<double>{90, 90, 1120.5} << "bills +1 / +1030.50";
+        QTest::newRow("a cancelled order's bill")
+            << "cancelled" << QList<int>{1, 1, 1} << QList<double>{30, 30, 30} << "bills +1 / +30.00";
+        QTest::newRow("both") << "completed" << QList<int>{3, 2, 3} << QList<double>{90, 60, 90}
+                              << "history -1 / -30.00; bills +1 / +30.00";
+    }
+    void summaryDifference() {
+        QFETCH(QString, status);
+        QFETCH(QList<int>, counts);
+        QFETCH(QList<double>, totals);
+        QFETCH(QString, expected);
+        StatusSummary s;
+        s.status = status;
+        s.shop = {counts[0], totals[0]};
+        s.local = {counts[1], totals[1]};
+        s.accounting = {counts[2], totals[2]};
+        s.localAgrees = s.local == s.shop;
+        s.accountingAgrees =
+            status == QLatin1String("completed") ? s.accounting == s.local : s.accounting == PlaceTotals();
+        QCOMPARE(Reconciliation::summaryDifference(s, [](double v) { return QString::number(v, 'f', 2); }),
+                 expected);
+    }
+
     // The list as CSV: a byte-order mark, a header, every cell quoted (quotes doubled), CR LF.
     void csv() {
         ReconciliationReport r;

@@ -303,6 +303,7 @@ private slots:
         QCOMPARE(figures(0, 1), QStringLiteral("3 / 98.70"));
         QCOMPARE(figures(0, 2), QStringLiteral("2 / 58.70"));
         const QColor red = summary->item(0, 2)->background().color();
+        QCOMPARE(figures(0, 4), QStringLiteral("-1 / -40.00"));
         QTableWidget* list = w->differenceTable();
         QCOMPARE(list->rowCount(), 2);
         QCOMPARE(list->item(0, 0)->text(), QStringLiteral("Not in the local history"));
@@ -339,6 +340,7 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from Orders000 where Order_id = '100'")), 1);
         QCOMPARE(figures(0, 2), QStringLiteral("3 / 98.70"));
         QVERIFY(summary->item(0, 2)->background().color() != red);
+        QCOMPARE(figures(0, 4), QStringLiteral("0"));
         QVERIFY(prompter.shown.isEmpty());
 
         f.server().setFailure(QStringLiteral("/wp-json/wc/v3/orders"), 500);

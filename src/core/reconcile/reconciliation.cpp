@@ -400,6 +400,35 @@ QString Reconciliation::actionText(const ReconciliationDifference& d) {
     return {};
 }
 
+PlaceTotals Reconciliation::historyDifference(const StatusSummary& s) {
+    if (s.localAgrees)
+        return {};
+    return {s.local.count - s.shop.count, s.local.total - s.shop.total};
+}
+
+PlaceTotals Reconciliation::billsDifference(const StatusSummary& s) {
+    if (s.accountingAgrees)
+        return {};
+    const PlaceTotals against = s.status == QLatin1String("completed") ? s.local : PlaceTotals();
+    return {s.accounting.count - against.count, s.accounting.total - against.total};
+}
+
+QString Reconciliation::summaryDifference(const StatusSummary& s,
+                                          const std::function<QString(double)>& money) {
+    const auto signedCount = [](int n) { return n > 0 ? QStringLiteral("+%1").arg(n) : QString::number(n); };
+    const auto signedMoney = [&money](double v) { return v > 0 ? QLatin1Char('+') + money(v) : money(v); };
+    QStringList parts;
+    if (!s.localAgrees) {
+        const PlaceTotals d = historyDifference(s);
+        parts << ReconciliationTexts::tr("history %1 / %2").arg(signedCount(d.count), signedMoney(d.total));
+    }
+    if (!s.accountingAgrees) {
+        const PlaceTotals d = billsDifference(s);
+        parts << ReconciliationTexts::tr("bills %1 / %2").arg(signedCount(d.count), signedMoney(d.total));
+    }
+    return parts.isEmpty() ? QStringLiteral("0") : parts.join(QStringLiteral("; "));
+}
+
 QStringList Reconciliation::tableHeaders() {
     return {ReconciliationTexts::tr("Difference"), ReconciliationTexts::tr("Order"),
             ReconciliationTexts::tr("Shop"),       ReconciliationTexts::tr("Local history"),

@@ -100,6 +100,14 @@ public:
     // Texts of a difference, in the interface's language.
     static QString kindText(const ReconciliationDifference& d);
     static QString actionText(const ReconciliationDifference& d);
+    // How a status row's places differ: "history -1 / -29.35" (the history against the shop) and "bills +1 /
+    // +63.00" (the bills against the history, or against nothing for orders that were not sold), joined by
+    // "; "; "0" when they agree. `money` formats an amount.
+    static QString summaryDifference(const StatusSummary& s, const std::function<QString(double)>& money);
+    // The two parts of it as figures: the history less the shop, the bills less what they should be (the
+    // history's completed orders, nothing for orders not sold); zero where they agree or are not compared.
+    static PlaceTotals historyDifference(const StatusSummary& s);
+    static PlaceTotals billsDifference(const StatusSummary& s);
     // The list as a table: headers, and per difference its kind, order, the three values and what to do.
     static QStringList tableHeaders();
     static QList<QStringList> tableRows(const ReconciliationReport& report);

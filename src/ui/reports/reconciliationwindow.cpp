@@ -68,15 +68,15 @@ ReconciliationWindow::ReconciliationWindow(DataModule& dm, Prompter& prompter, S
     top->addSpacing(16);
     top->addWidget(m_outcome, 1);
 
-    m_summary = new QTableWidget(0, 4, this);
+    m_summary = new QTableWidget(0, 6, this);
     m_summary->setObjectName(QStringLiteral("SummaryGrid"));
-    m_summary->setHorizontalHeaderLabels({tr("Status"), tr("Shop: orders / total"),
-                                          tr("Local history: orders / total"),
-                                          tr("Accounting: bills / total")});
+    m_summary->setHorizontalHeaderLabels(
+        {tr("Status"), tr("Shop: orders / total"), tr("Local history: orders / total"),
+         tr("Accounting: bills / total"), tr("History less shop"), tr("Bills less history")});
     m_summary->verticalHeader()->hide();
     m_summary->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_summary->setSelectionMode(QAbstractItemView::NoSelection);
-    m_summary->setMaximumHeight(250);
+    m_summary->setFixedHeight(160);
 
     m_differences = new QTableWidget(0, 6, this);
     m_differences->setObjectName(QStringLiteral("DifferencesGrid"));
@@ -168,6 +168,7 @@ bool ReconciliationWindow::compare() {
 void ReconciliationWindow::showReport() {
     const ReconciliationReport& r = *m_report;
     m_summary->setColumnHidden(3, !r.accountingCompared);
+    m_summary->setColumnHidden(5, !r.accountingCompared);
     m_summary->setRowCount(int(r.summary.size()));
     const auto cell = [this](const PlaceTotals& t) {
         // Embedded left to right: in an Arabic row the count stays before the total.
@@ -190,7 +191,31 @@ void ReconciliationWindow::showReport() {
             accounting->setBackground(s.accountingAgrees ? kAgrees : kDiffers);
         m_summary->setItem(row, 2, local);
         m_summary->setItem(row, 3, accounting);
+        // Signed figures, "0" where the places agree; the bills' column only where they are compared.
+        const auto difference = [&](int column, bool compared, bool agrees, const PlaceTotals& d) {
+            QString text;
+            if (compared && agrees)
+                text = QStringLiteral("0");
+            else if (compared)
+                text = QChar(0x202A) +
+                       QStringLiteral("%1 / %2").arg(
+                           d.count > 0 ? QStringLiteral("+%1").arg(d.count) : QString::number(d.count),
+                           (d.total > 0 ? QStringLiteral("+") : QString()) + m_dm.formatAmount(d.total)) +
+                       QChar(0x202C);
+            auto* cellItem = item(text, Qt::AlignRight | Qt::AlignVCenter);
+            if (compared)
+                cellItem->setBackground(agrees ? kAgrees : kDiffers);
+            m_summary->setItem(row, column, cellItem);
+        };
+        difference(4, s.localCompared, s.localAgrees, Reconciliation::historyDifference(s));
+        difference(5, s.accountingCompared, s.accountingAgrees, Reconciliation::billsDifference(s));
     }
+
+    // Every status row in sight (up to eight; a scroll bar beyond), the list below taking the rest.
+    const int shown = std::clamp(int(r.summary.size()), 3, 8);
+    const int rowHeight = m_summary->verticalHeader()->defaultSectionSize();
+    m_summary->setFixedHeight(m_summary->horizontalHeader()->height() + shown * rowHeight +
+                              2 * m_summary->frameWidth() + 2);
 
     const QList<QStringList> rows = Reconciliation::tableRows(r);
     m_differences->clearContents();
