@@ -152,9 +152,15 @@ bool ReconciliationWindow::compare() {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        m_report = Reconciliation(m_dm, m_shop).run(m_from->date(), m_to->date(), [] {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        m_report = Reconciliation(m_dm, m_shop)
+                       .run(
+                           m_from->date(), m_to->date(),
+                           [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
+                           // The shop asked us to wait: say so where the outcome will be.
+                           [this](const QString& text) {
+                               if (!text.isEmpty())
+                                   m_outcome->setText(text);
+                           });
     } catch (const Error& e) {
         QApplication::restoreOverrideCursor();
         m_prompter.error(e.message(), this);
