@@ -2,15 +2,15 @@
 # Benchmarks: synchronisation and retrieval against the demo shop on 127.0.0.1, and invoices. Never part
 # of `make test`.
 #   bash bench/run.sh [BUILD_DIR]        (RUNS=3 by default; DELAYED=0 skips the 200 ms runs)
-#   SECTIONS=invoices bash bench/run.sh  (any of sync,retrieval,invoices,dashboard,customers,connections;
-#                                        all by default; realshop only when named)
+#   SECTIONS=invoices bash bench/run.sh  (any of sync,retrieval,invoices,dashboard,customers,connections,
+#                                        reconcile; all by default; realshop only when named)
 # Every figure is a whole process: wall time, CPU time (user + system) and peak resident memory.
 set -euo pipefail
 BUILD_DIR=${1:-build}
 BIN="$(cd "$BUILD_DIR/bin" && pwd)"
 RUNS=${RUNS:-3}
 DELAYED=${DELAYED:-1}
-SECTIONS=${SECTIONS:-sync,retrieval,connections,invoices,dashboard,customers}
+SECTIONS=${SECTIONS:-sync,retrieval,connections,invoices,dashboard,customers,reconcile}
 section() { [[ ",$SECTIONS," == *",$1,"* ]]; }
 ORDERS=${ORDERS:-20000}
 PRODUCTS=${PRODUCTS:-2000}
@@ -205,6 +205,35 @@ if section realshop; then
     measure four_real "$BIN/quillerby-cli" --home "$HOME_DIR" sync-orders --yes
   done
   load_average
+fi
+
+# Reconciliation: `quillerby-cli reconcile` for the month whose history holds the fewest orders from
+# RECONCILE_MONTH (5,000) up, against the demo shop (RECONCILE_ORDERS over three years, no delay) and the
+# history synchronised from it just before (not timed). Exit code 3 (differences: the shop's partial
+# refunds) counts as a run like 0.
+RECONCILE_ORDERS=${RECONCILE_ORDERS:-150000}
+RECONCILE_MONTH=${RECONCILE_MONTH:-5000}
+if section reconcile; then
+  ORDERS=$RECONCILE_ORDERS start_shop 0
+  fresh_home
+  "$BIN/quillerby-cli" --home "$HOME_DIR" sync-orders --yes > /dev/null 2>&1
+  read -r MONTH MONTH_ORDERS < <("$BIN/quillerby-cli" --home "$HOME_DIR" query \
+    "select substr(Post_date, 1, 7) as m, count(*) as n from Orders000 group by m having count(*) >= $RECONCILE_MONTH
+     order by n limit 1" | tail -n +2 | tr '\t' ' ')
+  [ -n "${MONTH:-}" ] || { echo "no month with $RECONCILE_MONTH orders; raise RECONCILE_ORDERS" >&2; exit 1; }
+  FROM=$MONTH-01
+  TO=$(date -d "$FROM +1 month -1 day" +%F)
+  load_average
+  for _ in $(seq 1 "$RUNS"); do
+    "$BIN/quillerby-bench-timed" "$BIN/quillerby-cli" --home "$HOME_DIR" reconcile --from "$FROM" --to "$TO" \
+      > "$work/time" 2> "$work/stderr" && code=0 || code=$?
+    [ "$code" = 0 ] || [ "$code" = 3 ] || { cat "$work/stderr" >&2; exit 1; }
+    read -r wall cpu rss < "$work/time"
+    printf '%s %s %s %s\n' k "$wall" "$cpu" "$rss" >> "$work/results"
+  done
+  load_average
+  echo "Reconciliation: $FROM to $TO, $MONTH_ORDERS orders in the history; medians of $RUNS runs"
+  report k "(k) reconcile a month (budget 3 s)"
 fi
 
 # Invoices: INVOICES orders of the last retrieval (3 items each) in a fresh embedded database, rendered

@@ -423,6 +423,64 @@ Commands:
         <source>Merge %1 undone</source>
         <translation>تم التراجع عن الدمج %1</translation>
     </message>
+    <message>
+        <source>  reconcile [--from DATE --to DATE] [--csv OUT]
+      Compares the shop, the order history and (integration on) the accounting bills for the orders
+      created in a period (dates yyyy-mm-dd, both included; default: the current month); prints the
+      summary and the differences, and writes the differences to OUT as CSV. Exit code 0 when all
+      agree, 3 when there are differences, 1 on an error.
+</source>
+        <translation>  reconcile [--from DATE --to DATE] [--csv OUT]
+      يقارن المتجر وسجل الطلبات و(عند الربط) فواتير المبيعات في النظام المحاسبي للطلبات المُنشأة في
+      فترة (التواريخ بصيغة yyyy-mm-dd، ويدخل اليومان الأول والأخير فيها؛ الافتراضي: الشهر الحالي)؛ يطبع
+      الملخص والفروق، ويكتب الفروق إلى OUT بصيغة CSV. رمز الخروج 0 عند تطابق الجميع، و3 عند وجود فروق،
+      و1 عند حدوث خطأ.
+</translation>
+    </message>
+    <message>
+        <source>--%1 must be a date written yyyy-mm-dd</source>
+        <translation>يجب أن يكون ‎--%1 تاريخًا بصيغة yyyy-mm-dd</translation>
+    </message>
+    <message>
+        <source>--from and --to go together</source>
+        <translation>يجب استخدام ‎--from و‎--to معًا</translation>
+    </message>
+    <message>
+        <source>Reconciliation of the orders of %1 to %2</source>
+        <translation>مطابقة طلبات الفترة من %1 إلى %2</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>Shop</source>
+        <translation>المتجر</translation>
+    </message>
+    <message>
+        <source>Local history</source>
+        <translation>سجل الطلبات المحلي</translation>
+    </message>
+    <message>
+        <source>Accounting</source>
+        <translation>النظام المحاسبي</translation>
+    </message>
+    <message>
+        <source>(not on the shop)</source>
+        <translation>(غير موجود في المتجر)</translation>
+    </message>
+    <message>
+        <source>Everything agrees.</source>
+        <translation>كل شيء متطابق.</translation>
+    </message>
+    <message>
+        <source>Differences: %1</source>
+        <translation>عدد الفروق: %1</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>الفرق</translation>
+    </message>
 </context>
 <context>
     <name>Configuration</name>
@@ -716,6 +774,10 @@ customer account will be </source>
         <source>The shop&apos;s answer for page %1 is not a JSON array.</source>
         <translation>ردّ المتجر على الصفحة %1 ليس مصفوفة JSON.</translation>
     </message>
+    <message>
+        <source>The shop&apos;s answer is not an order.</source>
+        <translation>رد المتجر ليس طلبًا.</translation>
+    </message>
 </context>
 <context>
     <name>ProcessedOrdersWindow</name>
@@ -951,6 +1013,145 @@ customer account will be </source>
     <message>
         <source>Confirm</source>
         <translation>تأكيد</translation>
+    </message>
+</context>
+<context>
+    <name>Reconciliation</name>
+    <message>
+        <source>The period&apos;s first day must not come after its last day.</source>
+        <translation>يجب ألا يقع اليوم الأول من الفترة بعد يومها الأخير.</translation>
+    </message>
+    <message>
+        <source>The shop listed an order without an id.</source>
+        <translation>أدرج المتجر طلبًا بلا رقم.</translation>
+    </message>
+    <message>
+        <source>Not in the local history</source>
+        <translation>غير موجود في سجل الطلبات المحلي</translation>
+    </message>
+    <message>
+        <source>Trashed on the shop</source>
+        <translation>نُقل إلى سلة المهملات في المتجر</translation>
+    </message>
+    <message>
+        <source>Deleted on the shop</source>
+        <translation>محذوف من المتجر</translation>
+    </message>
+    <message>
+        <source>Status differs</source>
+        <translation>الحالة مختلفة</translation>
+    </message>
+    <message>
+        <source>Total differs</source>
+        <translation>الإجمالي مختلف</translation>
+    </message>
+    <message>
+        <source>Refund not in the local figures</source>
+        <translation>استرداد لا تظهره الأرقام المحلية</translation>
+    </message>
+    <message>
+        <source>Completed without a bill</source>
+        <translation>مكتمل دون فاتورة مبيعات</translation>
+    </message>
+    <message>
+        <source>Bill for a cancelled order</source>
+        <translation>فاتورة مبيعات لطلب ملغي</translation>
+    </message>
+    <message>
+        <source>Bill for a refunded order</source>
+        <translation>فاتورة مبيعات لطلب مسترد</translation>
+    </message>
+    <message>
+        <source>Bill for a trashed order</source>
+        <translation>فاتورة مبيعات لطلب في سلة المهملات</translation>
+    </message>
+    <message>
+        <source>Bill for an order not on the shop</source>
+        <translation>فاتورة مبيعات لطلب غير موجود في المتجر</translation>
+    </message>
+    <message>
+        <source>Bill total differs</source>
+        <translation>إجمالي فاتورة المبيعات مختلف</translation>
+    </message>
+    <message>
+        <source>Billed twice</source>
+        <translation>أكثر من فاتورة مبيعات للطلب نفسه</translation>
+    </message>
+    <message>
+        <source>Sync this order again.</source>
+        <translation>أعد مزامنة هذا الطلب.</translation>
+    </message>
+    <message>
+        <source>Sync this order again: the history then keeps it as trashed.</source>
+        <translation>أعد مزامنة هذا الطلب: يحفظه السجل بعدها في سلة المهملات.</translation>
+    </message>
+    <message>
+        <source>Sync this order again to remove it from the history.</source>
+        <translation>أعد مزامنة هذا الطلب لإزالته من السجل.</translation>
+    </message>
+    <message>
+        <source>Sync this order again: the history keeps the total of the order&apos;s first synchronisation.</source>
+        <translation>أعد مزامنة هذا الطلب: يحتفظ السجل بالإجمالي الذي جاء مع أول مزامنة للطلب.</translation>
+    </message>
+    <message>
+        <source>The history keeps the full total: enter the refund of %1 in the accounting system.</source>
+        <translation>يحتفظ السجل بالإجمالي كاملًا: سجّل استرداد %1 في النظام المحاسبي.</translation>
+    </message>
+    <message>
+        <source>Enter the order&apos;s bill in the accounting system.</source>
+        <translation>أدخل فاتورة مبيعات الطلب في النظام المحاسبي.</translation>
+    </message>
+    <message>
+        <source>Cancel bill %1 in the accounting system, or enter a return for it.</source>
+        <translation>ألغِ فاتورة المبيعات %1 في النظام المحاسبي، أو أدخل مرتجعًا لها.</translation>
+    </message>
+    <message>
+        <source>Correct the total of bill %1 in the accounting system.</source>
+        <translation>صحّح إجمالي فاتورة المبيعات %1 في النظام المحاسبي.</translation>
+    </message>
+    <message>
+        <source>Delete all but one of bills %1 in the accounting system.</source>
+        <translation>احذف فواتير المبيعات %1 في النظام المحاسبي إلا واحدة منها.</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>الفرق</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>الطلب</translation>
+    </message>
+    <message>
+        <source>Shop</source>
+        <translation>المتجر</translation>
+    </message>
+    <message>
+        <source>Local history</source>
+        <translation>سجل الطلبات المحلي</translation>
+    </message>
+    <message>
+        <source>Accounting</source>
+        <translation>النظام المحاسبي</translation>
+    </message>
+    <message>
+        <source>What to do</source>
+        <translation>الإجراء المطلوب</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>تعذّرت الكتابة في %1: %2</translation>
+    </message>
+    <message>
+        <source>The shop&apos;s answer for order %1 is not an order.</source>
+        <translation>رد المتجر على الطلب %1 ليس طلبًا.</translation>
+    </message>
+    <message>
+        <source>history %1 / %2</source>
+        <translation>السجل %1 / %2</translation>
+    </message>
+    <message>
+        <source>bills %1 / %2</source>
+        <translation>فواتير المبيعات %1 / %2</translation>
     </message>
 </context>
 <context>
@@ -1389,6 +1590,34 @@ customer account will be </source>
     <message>
         <source>December</source>
         <translation>ديسمبر</translation>
+    </message>
+    <message>
+        <source>Reconciliation</source>
+        <translation>المطابقة</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>الفرق</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>الطلب</translation>
+    </message>
+    <message>
+        <source>Shop</source>
+        <translation>المتجر</translation>
+    </message>
+    <message>
+        <source>Local history</source>
+        <translation>سجل الطلبات المحلي</translation>
+    </message>
+    <message>
+        <source>Accounting</source>
+        <translation>النظام المحاسبي</translation>
+    </message>
+    <message>
+        <source>What to do</source>
+        <translation>الإجراء المطلوب</translation>
     </message>
 </context>
 <context>
@@ -2370,6 +2599,10 @@ Your store has been successfully connected.</source>
         <source>Cities</source>
         <translation>المدن</translation>
     </message>
+    <message>
+        <source>Reconciliation</source>
+        <translation>المطابقة</translation>
+    </message>
 </context>
 <context>
     <name>quillerby::MonthlySalesChart</name>
@@ -3051,6 +3284,93 @@ Your store has been successfully connected.</source>
     <message>
         <source>Print when</source>
         <translation>الطباعة عند</translation>
+    </message>
+</context>
+<context>
+    <name>quillerby::ReconciliationWindow</name>
+    <message>
+        <source>Reconciliation</source>
+        <translation>المطابقة</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>من:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>إلى:</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation>قارن</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>Shop: orders / total</source>
+        <translation>المتجر: الطلبات / الإجمالي</translation>
+    </message>
+    <message>
+        <source>Local history: orders / total</source>
+        <translation>سجل الطلبات المحلي: الطلبات / الإجمالي</translation>
+    </message>
+    <message>
+        <source>Accounting: bills / total</source>
+        <translation>النظام المحاسبي: فواتير المبيعات / الإجمالي</translation>
+    </message>
+    <message>
+        <source>Sync these orders again</source>
+        <translation>أعد مزامنة هذه الطلبات</translation>
+    </message>
+    <message>
+        <source>Open in the shop</source>
+        <translation>افتح في المتجر</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>تصدير</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>الملخص</translation>
+    </message>
+    <message>
+        <source>Differences</source>
+        <translation>الفروق</translation>
+    </message>
+    <message>
+        <source>Orders of %1 to %2</source>
+        <translation>طلبات الفترة من %1 إلى %2</translation>
+    </message>
+    <message>
+        <source>(not on the shop)</source>
+        <translation>(غير موجود في المتجر)</translation>
+    </message>
+    <message>
+        <source>Everything agrees.</source>
+        <translation>كل شيء متطابق.</translation>
+    </message>
+    <message>
+        <source>Differences: %1</source>
+        <translation>عدد الفروق: %1</translation>
+    </message>
+    <message>
+        <source>Excel workbook (*.xlsx);;CSV (*.csv)</source>
+        <translation>مصنف Excel ‏(*.xlsx);;CSV ‏(*.csv)</translation>
+    </message>
+    <message>
+        <source>History less shop</source>
+        <translation>السجل ناقص المتجر</translation>
+    </message>
+    <message>
+        <source>Bills less history</source>
+        <translation>فواتير المبيعات ناقص السجل</translation>
     </message>
 </context>
 <context>

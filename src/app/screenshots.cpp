@@ -29,6 +29,7 @@
 #include "reports/designerwindow.h"
 #include "reports/previewwindow.h"
 #include "settings/databasepanel.h"
+#include "reports/reconciliationwindow.h"
 #include "settings/settingswindow.h"
 #include "settings/taxespage.h"
 #include "store/ordersync.h"
@@ -48,6 +49,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
@@ -283,6 +285,57 @@ bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access,
         }
         QApplication::processEvents();
         ok &= save(w, shot(QStringLiteral("statistics-window")));
+    }
+
+    // The reconciliation of the current month: the same shop and history (the shop's partial refunds listed).
+    {
+        // As "Reconciliation" opens it, with the shop these pictures use (the main window has none stored).
+        auto* reconciliation = new ReconciliationWindow(dm, prompter, access);
+        QMdiSubWindow* sub = w->mdiArea()->addSubWindow(reconciliation);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+        // Half a year ago: finished orders, some of them partly refunded (recent ones mostly wait).
+        const auto [from, to] = Reconciliation::defaultPeriod(QDate::currentDate().addMonths(-6));
+        reconciliation->setPeriod(from, to);
+        // Two differences to show: an order of the period gone from the history and another's total changed
+        // there; both are synchronised again after the picture.
+        QStringList planted;
+        QSqlQuery q = execSql(dm.local(),
+                              QStringLiteral("select Order_id from Orders000 where Post_date >= :from and "
+                                             "Post_date < :to and Status = 'completed' order by Order_id"),
+                              {{QStringLiteral("from"), from.toString(Qt::ISODate)},
+                               {QStringLiteral("to"), to.addDays(1).toString(Qt::ISODate)}});
+        while (planted.size() < 2 && q.next())
+            planted << q.value(0).toString();
+        if (planted.size() == 2) {
+            execSql(dm.local(), QStringLiteral("delete from Orders000 where Order_id = :id"),
+                    {{QStringLiteral("id"), planted[0]}});
+            execSql(dm.local(), QStringLiteral("update Orders000 set Order_total = '1.00' where Order_id = :id"),
+                    {{QStringLiteral("id"), planted[1]}});
+        }
+        if (!reconciliation->compare()) {
+            QTextStream(stderr) << "reconciliation failed" << Qt::endl;
+            ok = false;
+        } else {
+            QApplication::processEvents();
+            ok &= save(w, shot(QStringLiteral("reconciliation")));
+            try {
+                const QString file = shot(QStringLiteral("report-reconciliation"));
+                ok &= report::renderPage(reconciliation->printDocument().pages.value(0), 110).save(file);
+                QTextStream(stdout) << file << Qt::endl;
+            } catch (const Error& e) {
+                QTextStream(stderr) << "report-reconciliation: " << e.message() << Qt::endl;
+                ok = false;
+            }
+        }
+        try {
+            Reconciliation(dm, access).syncAgain(planted);
+        } catch (const Error& e) {
+            QTextStream(stderr) << "reconciliation: " << e.message() << Qt::endl;
+            ok = false;
+        }
+        sub->close();
+        QApplication::processEvents();
     }
 
     // The customer list over the same history (its list is read when it is created), and the first page of

@@ -24,6 +24,7 @@
 #include "store/shopclient.h"
 #include "store/ordersync.h"
 #include "store/productsync.h"
+#include "reconcile/reconciliation.h"
 #include "store/storetest.h"
 #include "templates/templatefiles.h"
 
@@ -104,8 +105,17 @@ const char* kCitiesUsage = QT_TRANSLATE_NOOP(
     "  cities undo MERGE\n"
     "      Takes merge number MERGE back.\n");
 
+// Listed after the other commands' usage (a text of its own, so that each keeps its translation).
+const char* kReconcileUsage = QT_TRANSLATE_NOOP(
+    "Cli",
+    "  reconcile [--from DATE --to DATE] [--csv OUT]\n"
+    "      Compares the shop, the order history and (integration on) the accounting bills for the orders\n"
+    "      created in a period (dates yyyy-mm-dd, both included; default: the current month); prints the\n"
+    "      summary and the differences, and writes the differences to OUT as CSV. Exit code 0 when all\n"
+    "      agree, 3 when there are differences, 1 on an error.\n");
+
 QString usageText() {
-    return CliTexts::tr(kUsage) + CliTexts::tr(kCitiesUsage);
+    return CliTexts::tr(kUsage) + CliTexts::tr(kCitiesUsage) + CliTexts::tr(kReconcileUsage);
 }
 
 struct UsageError {
@@ -665,6 +675,63 @@ int render(DataModule& dm, const QStringList& args, QTextStream& out) {
 
 #endif
 
+QDate optionDate(const Options& o, const QString& name) {
+    const QDate d = QDate::fromString(o.value(name), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        throw UsageError{CliTexts::tr("--%1 must be a date written yyyy-mm-dd").arg(name)};
+    return d;
+}
+
+int reconcile(DataModule& dm, const QStringList& args, QTextStream& out, QTextStream& err) {
+    const Options o(args, {});
+    o.allowOnly({QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("csv")});
+    if (o.has(QStringLiteral("from")) != o.has(QStringLiteral("to")))
+        throw UsageError{CliTexts::tr("--from and --to go together")};
+    auto [from, to] = Reconciliation::defaultPeriod(QDate::currentDate());
+    if (o.has(QStringLiteral("from"))) {
+        from = optionDate(o, QStringLiteral("from"));
+        to = optionDate(o, QStringLiteral("to"));
+    }
+    const ShopAccess shop = openForSync(dm);
+    const ReconciliationReport r = Reconciliation(dm, shop).run(from, to, {}, [&err](const QString& text) {
+        if (!text.isEmpty())
+            err << "  " << text << Qt::endl;
+    });
+
+    out << CliTexts::tr("Reconciliation of the orders of %1 to %2")
+               .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate))
+        << '\n';
+    QStringList header{CliTexts::tr("Status"), CliTexts::tr("Shop"), CliTexts::tr("Local history")};
+    if (r.accountingCompared)
+        header << CliTexts::tr("Accounting");
+    header << CliTexts::tr("Difference");
+    out << header.join(QLatin1Char('\t')) << '\n';
+    const auto cell = [&dm](const PlaceTotals& t) {
+        return QStringLiteral("%1 / %2").arg(t.count).arg(dm.formatAmount(t.total));
+    };
+    for (const StatusSummary& s : r.summary) {
+        QStringList line{s.status.isEmpty() ? CliTexts::tr("(not on the shop)") : s.status, cell(s.shop),
+                         s.localCompared ? cell(s.local) + (s.localAgrees ? QString() : QStringLiteral(" *"))
+                                         : QStringLiteral("-")};
+        if (r.accountingCompared)
+            line << cell(s.accounting) + (s.accountingAgrees ? QString() : QStringLiteral(" *"));
+        line << Reconciliation::summaryDifference(s, [&dm](double v) { return dm.formatAmount(v); });
+        out << line.join(QLatin1Char('\t')) << '\n';
+    }
+    if (r.agrees()) {
+        out << CliTexts::tr("Everything agrees.") << Qt::endl;
+    } else {
+        out << CliTexts::tr("Differences: %1").arg(r.differences.size()) << '\n';
+        out << Reconciliation::tableHeaders().join(QLatin1Char('\t')) << '\n';
+        for (const QStringList& row : Reconciliation::tableRows(r))
+            out << row.join(QLatin1Char('\t')) << '\n';
+        out.flush();
+    }
+    if (o.has(QStringLiteral("csv")))
+        Reconciliation::writeCsv(r, o.value(QStringLiteral("csv")));
+    return r.agrees() ? 0 : 3;
+}
+
 QString cellText(const QVariant& v) {
     if (v.isNull())
         return QStringLiteral("NULL");
@@ -804,6 +871,8 @@ int runCli(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
         if (isDrawingCommand(command))
             throw Error(CliTexts::tr("%1 is done by %2, which is missing").arg(command, QLatin1String(kDrawingProgram)));
 #endif
+        if (command == QLatin1String("reconcile"))
+            return reconcile(dm, args, out, err);
         if (command == QLatin1String("query"))
             return query(dm, args, out);
         if (command == QLatin1String("cities"))

@@ -333,6 +333,68 @@ private slots:
         QCOMPARE(r.out, first + "\talready posted\n");
     }
 
+    // reconcile: the summary and the differences on standard output, the list as CSV; 0 when all agree, 3 with
+    // differences, 1 on an error.
+    void reconcile() {
+        quillerby::demo::DemoShopOptions options;
+        options.key = QStringLiteral("ck_cli");
+        options.secret = QStringLiteral("cs_cli");
+        quillerby::demo::DemoShopThread shop(options);
+        QVERIFY(shop.start());
+        for (int id : {501, 502, 503}) {
+            const QString created = QStringLiteral("2024-03-1%1T09:30:00").arg(id - 500);
+            shop.shop()->putOrder(QJsonObject{
+                {"id", id}, {"status", "completed"}, {"currency", "SAR"}, {"date_created", created},
+                {"date_modified", created}, {"total", "1150.00"}, {"shipping_total", "0.00"},
+                {"customer_note", ""}, {"payment_method", "cod"}, {"customer_user_agent", ""},
+                {"line_items", QJsonArray{QJsonObject{{"name", "Lamp"}, {"quantity", 1}, {"total", "1150.00"},
+                                                      {"price", 1150}, {"sku", "LAMP"}}}}});
+        }
+        QTemporaryDir dir;
+        ServerDatabase db;
+        const QStringList home{"--home", dir.path()};
+        QCOMPARE(cli(home + setupArgs(db)).code, 0);
+        QCOMPARE(cli(home + QStringList{"store-test", "--url", shop.baseUrl().toString(), "--key", "ck_cli",
+                                        "--secret", "cs_cli"}).code, 0);
+        Run synced = cli(home + QStringList{"sync-orders", "--yes"});
+        QVERIFY2(synced.code == 0, qPrintable(synced.err));
+        const QStringList march{"reconcile", "--from", "2024-03-01", "--to", "2024-03-31"};
+
+        Run r = cli(home + march);
+        QVERIFY2(r.code == 0, qPrintable(r.err + r.out));
+        QCOMPARE(r.out, QStringLiteral("Reconciliation of the orders of 2024-03-01 to 2024-03-31\n"
+                                       "Status\tShop\tLocal history\tDifference\n"
+                                       "completed\t3 / 3,450.00\t3 / 3,450.00\t0\n"
+                                       "Everything agrees.\n"));
+
+        QCOMPARE(cli(home + QStringList{"query", "delete from Orders000 where Order_id = '502'"}).code, 0);
+        const QString csv = dir.filePath(QStringLiteral("differences.csv"));
+        r = cli(home + march + QStringList{"--csv", csv});
+        QVERIFY2(r.code == 3, qPrintable(r.err + r.out));
+        QVERIFY2(r.out.endsWith(QStringLiteral("completed\t3 / 3,450.00\t2 / 2,300.00 *\thistory -1 / -1,150.00\n"
+                                               "Differences: 1\n"
+                                               "Difference\tOrder\tShop\tLocal history\tAccounting\tWhat to do\n"
+                                               "Not in the local history\t502\tcompleted, 1,150.00\t\t\t"
+                                               "Sync this order again.\n")),
+                 qPrintable(r.out));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\"Not in the local history\",\"502\",\"completed, 1,150.00\""));
+        // Outside the period nothing differs.
+        QCOMPARE(cli(home + QStringList{"reconcile", "--from", "2024-04-01", "--to", "2024-04-30"}).code, 0);
+
+        // Errors: a shop that fails, a period half given, a date that is none.
+        shop.shop()->setFailure(QStringLiteral("/wp-json/wc/v3/orders"), 500);
+        r = cli(home + march);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("500")), qPrintable(r.err));
+        shop.shop()->clearFailures();
+        r = cli(home + QStringList{"reconcile", "--from", "2024-03-01"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.startsWith(QStringLiteral("--from and --to go together")));
+        QCOMPARE(cli(home + QStringList{"reconcile", "--from", "2024-03-01", "--to", "March"}).code, 1);
+    }
+
     // Invoices of working orders in one PDF, in the order asked for; the built-in receipt stands in for a
     // template that does not load, a template that loads is used.
     void salesReportsAndCustomerList() {

@@ -14,6 +14,7 @@
 #include "store/shopclient.h"
 #include "orders/orderretrieval.h"
 #include "orders/statusactions.h"
+#include "reconcile/reconciliation.h"
 #include "store/storetest.h"
 #include "support/testhome.h"
 
@@ -418,6 +419,7 @@ private slots:
     void processingOrdersComeFromTheShop();
     void statusActionsAndTheNextSync_data();
     void statusActionsAndTheNextSync();
+    void reconciliationFindsARefund();
     void cleanupTestCase();
 };
 
@@ -897,6 +899,41 @@ void TestRealShop::statusActionsAndTheNextSync() {
     const OrderSyncResult last = sync();
     QCOMPARE(last.added, 0);
     QCOMPARE(last.statusChanges, 0);
+}
+
+// A refund made through the shop's REST API after the synchronisation: the reconciliation of that day finds
+// it, once, with the refunded amount; the history and the shop agree on the order otherwise.
+void TestRealShop::reconciliationFindsARefund() {
+    RealHome home;
+    QVERIFY(home.setUpTrusting(m_cert));
+    const ShopAccess shop = access(m_https, home);
+    OrderSync(home.dm, shop).run({});
+    const qint64 id = takeOrder(QStringLiteral("completed"));
+    const QString orderId = QString::number(id);
+    const QDate day = QDateTime::fromString(m_api->order(id)["date_created"].toString(), Qt::ISODate).date();
+    QVERIFY(day.isValid());
+    const auto differencesOf = [&] {
+        QList<ReconciliationDifference> out;
+        for (const ReconciliationDifference& d : Reconciliation(home.dm, shop).run(day, day).differences)
+            if (d.orderId == orderId)
+                out << d;
+        return out;
+    };
+    QCOMPARE(differencesOf().size(), 0);
+
+    const RestApi::Reply refund =
+        m_api->send("POST", QStringLiteral("/orders/%1/refunds").arg(id), {},
+                    QJsonObject{{"amount", "1.25"}, {"reason", "reconciliation " + m_marker}, {"api_refund", false}});
+    QVERIFY2(refund.status == 201, qPrintable(refund.describe()));
+    const qint64 refundId = refund.object()["id"].toInteger();
+    const QList<ReconciliationDifference> found = differencesOf();
+    // The refund is the shop's for good only while this test needs it.
+    m_api->send("DELETE", QStringLiteral("/orders/%1/refunds/%2").arg(id).arg(refundId),
+                {{QStringLiteral("force"), QStringLiteral("true")}});
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found[0].kind, DifferenceKind::RefundNotReflected);
+    QCOMPARE(found[0].shopValue, QStringLiteral("-1.25"));
+    QCOMPARE(found[0].shopStatus, QStringLiteral("completed"));
 }
 
 void TestRealShop::cleanupTestCase() {

@@ -212,6 +212,8 @@ private slots:
     void modifiedAfterIsStrict();
     void statusFilter_data();
     void statusFilter();
+    void creationDatesAndFields_data();
+    void creationDatesAndFields();
 
     void httpsAuthentication_data();
     void httpsAuthentication();
@@ -455,6 +457,45 @@ void TestDemoShop::statusFilter() {
     const Answer a = client.get(urlOf(*shop, kOrders, query));
     QCOMPARE(a.status, 200);
     QCOMPARE(a.ids(), ids);
+}
+
+void TestDemoShop::creationDatesAndFields_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::addColumn<QStringList>("members"); // of each order; empty: all of them
+
+    // Orders 1, 2, 3 were created at 08:00:00 on 1, 2 and 3 March, shop time (UTC+3).
+    QTest::newRow("after includes the moment") << "after=2024-03-02T08:00:00" << QList<qint64>{3, 2} << QStringList();
+    QTest::newRow("before includes the moment") << "before=2024-03-02T08:00:00" << QList<qint64>{2, 1} << QStringList();
+    QTest::newRow("one day") << "after=2024-03-02T00:00:00&before=2024-03-02T23:59:59" << QList<qint64>{2}
+                             << QStringList();
+    QTest::newRow("Z converted to shop time") << "after=2024-03-02T05:00:01Z" << QList<qint64>{3} << QStringList();
+    // A member the order does not have is left out, as WordPress does.
+    QTest::newRow("fields") << "_fields=id,status,refunds" << QList<qint64>{3, 2, 1}
+                            << QStringList{"id", "status"};
+    QTest::newRow("nested field keeps its member") << "_fields=id,billing.email" << QList<qint64>{3, 2, 1}
+                                                   << QStringList{"billing", "id"};
+}
+
+void TestDemoShop::creationDatesAndFields() {
+    QFETCH(QString, query);
+    QFETCH(QList<qint64>, ids);
+    QFETCH(QStringList, members);
+    auto shop = started({});
+    QVERIFY(shop);
+    for (int i = 1; i <= 3; ++i)
+        shop->putOrder(fixtureOrder(i, QStringLiteral("2024-03-0%1T08:00:00").arg(i), QStringLiteral("completed")));
+    Client client;
+    const Answer a = client.get(urlOf(*shop, kOrders, query));
+    QCOMPARE(a.status, 200);
+    QCOMPARE(a.ids(), ids);
+    QCOMPARE(a.header("X-WP-Total"), QByteArray::number(ids.size()));
+    for (const QJsonValue& o : a.array()) {
+        if (members.isEmpty())
+            QVERIFY(o.toObject().contains(QStringLiteral("currency")));
+        else
+            QCOMPARE(o.toObject().keys(), members);
+    }
 }
 
 // ---- authentication ----

@@ -5,6 +5,9 @@
 #include "app/theme.h"
 #include "common/error.h"
 #include "products/productswindow.h"
+#include "reports/previewwindow.h"
+#include "reports/reconciliationwindow.h"
+#include "store/ordersync.h"
 #include "settings/settingswindow.h"
 #include "settings/storepage.h"
 #include "store/storetest.h"
@@ -19,6 +22,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTableWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -254,6 +261,91 @@ private slots:
         QVERIFY(prompter.texts().last().contains(QStringLiteral("503")));
         QVERIFY(sync->isEnabled());
         Q_UNUSED(disabledWhileRunning);
+    }
+
+    // "Reconciliation" under Reports: the summary red where the shop and the history differ, the list with
+    // what to do; the selected orders synchronised again put it right and everything turns green. From the
+    // list: the shop's page of an order, CSV and XLSX, the printed list.
+    void reconciliationWindow() {
+        ShopFixture f;
+        for (int i = 0; i < 3; ++i)
+            f.server().putOrder(order(100 + i, QStringLiteral("completed"), QStringLiteral("2024-05-0%1T10:00:00").arg(i + 1)));
+        execSql(f.db(), QStringLiteral("insert into websites000 (website, consumer_key, consumer_secret) values (:w, 'ck_test', 'cs_test')"),
+                {{QStringLiteral("w"), f.shop.baseUrl().toString()}});
+        OrderSync(f.dm, f.access()).run({});
+        execSql(f.db(), QStringLiteral("delete from Orders000 where Order_id = '100'"));
+        QJsonObject changed = *f.server().order(101);
+        changed["total"] = QStringLiteral("40.00");
+        f.server().putOrder(changed);
+
+        ScriptedPrompter prompter;
+        WindowRegistry registry;
+        QVERIFY(prepareDataModule(f.dm, prompter, SettingsRunner()));
+        Session s = createSession(f.dm, prompter, registry);
+        MainWindow* main = s.mainWindow.get();
+        QMenu* reports = main->findChild<QMenu*>(QStringLiteral("Reports1"));
+        QVERIFY(reports->actions().contains(main->action(QStringLiteral("AcReconciliation"))));
+        main->action(QStringLiteral("AcReconciliation"))->trigger();
+        auto* w = qobject_cast<ReconciliationWindow*>(main->mdiArea()->subWindowList().last()->widget());
+        QVERIFY(w);
+        QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("SyncAgainButton"))->isEnabled());
+        w->setPeriod(QDate(2024, 5, 1), QDate(2024, 5, 31));
+        QVERIFY(w->compare());
+
+        QTableWidget* summary = w->summaryTable();
+        // The figures as shown, without the marks that keep them left to right in Arabic.
+        const auto figures = [summary](int row, int column) {
+            return summary->item(row, column)->text().remove(QChar(0x202A)).remove(QChar(0x202C));
+        };
+        QVERIFY(summary->isColumnHidden(3)); // no integration, no accounting column
+        QCOMPARE(summary->rowCount(), 1);
+        QCOMPARE(summary->item(0, 0)->text(), QStringLiteral("completed"));
+        QCOMPARE(figures(0, 1), QStringLiteral("3 / 98.70"));
+        QCOMPARE(figures(0, 2), QStringLiteral("2 / 58.70"));
+        const QColor red = summary->item(0, 2)->background().color();
+        QCOMPARE(figures(0, 4), QStringLiteral("-1 / -40.00"));
+        QTableWidget* list = w->differenceTable();
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("Not in the local history"));
+        QCOMPARE(list->item(0, 1)->text(), QStringLiteral("100"));
+        QCOMPARE(list->item(1, 0)->text(), QStringLiteral("Total differs"));
+        QCOMPARE(list->item(0, 5)->text(), QStringLiteral("Sync this order again."));
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("OutcomeLabel"))->text(), QStringLiteral("Differences: 2"));
+
+        QTemporaryDir dir;
+        w->exportTo(dir.filePath(QStringLiteral("list.csv")));
+        w->exportTo(dir.filePath(QStringLiteral("list.xlsx")));
+        QFile csv(dir.filePath(QStringLiteral("list.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QVERIFY(csv.readAll().contains("\"Total differs\",\"101\",\"40.00\",\"29.35\""));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("list.xlsx"))).size() > 1000);
+
+        list->selectAll();
+        QVERIFY(w->findChild<QPushButton*>(QStringLiteral("SyncAgainButton"))->isEnabled());
+        w->openSelectedInShop();
+        QCOMPARE(prompter.openedUrls.size(), 2);
+        QCOMPARE(prompter.openedUrls[1].toString(),
+                 f.shop.baseUrl().toString() + QStringLiteral("/wp-admin/post.php?post=101&action=edit"));
+        w->print();
+        auto* preview = w->findChild<PreviewWindow*>();
+        QVERIFY(preview);
+        QCOMPARE(preview->pageCount(), 1);
+        preview->close();
+
+        QSignalSpy historyChanged(main, &MainWindow::ordersChanged);
+        w->syncSelectedAgain();
+        QCOMPARE(historyChanged.size(), 1);
+        QCOMPARE(list->rowCount(), 0);
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("OutcomeLabel"))->text(), QStringLiteral("Everything agrees."));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from Orders000 where Order_id = '100'")), 1);
+        QCOMPARE(figures(0, 2), QStringLiteral("3 / 98.70"));
+        QVERIFY(summary->item(0, 2)->background().color() != red);
+        QCOMPARE(figures(0, 4), QStringLiteral("0"));
+        QVERIFY(prompter.shown.isEmpty());
+
+        f.server().setFailure(QStringLiteral("/wp-json/wc/v3/orders"), 500);
+        QVERIFY(!w->compare());
+        QCOMPARE(prompter.shown.last().kind, PromptKind::Error);
     }
 
     void productsWindowListsTheCatalogue() {

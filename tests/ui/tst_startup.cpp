@@ -239,13 +239,15 @@ private slots:
                 items << a->objectName();
             return items;
         };
-        QCOMPARE(reportsMenu(), QStringList{"AcAnalytics"});
+        // The reconciliation stays at the end, after a separator, whichever window is active.
+        const QStringList frame{"AcAnalytics", "", "AcReconciliation"};
+        QCOMPARE(reportsMenu(), frame);
         w->show();
         QWidget* statistics = w->openStatistics(true);
-        QTRY_COMPARE(reportsMenu(), (QStringList{"AcMonthlySales", "AcSalesByPayment"}));
+        QTRY_COMPARE(reportsMenu(), (QStringList{"AcMonthlySales", "AcSalesByPayment", "", "AcReconciliation"}));
         QVERIFY(w->action(QStringLiteral("AcMonthlySales"))->isEnabled());
         statistics->close();
-        QTRY_COMPARE(reportsMenu(), QStringList{"AcAnalytics"});
+        QTRY_COMPARE(reportsMenu(), frame);
     }
 
     void missingDefaultTemplateWarns() {

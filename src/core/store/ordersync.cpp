@@ -383,6 +383,45 @@ OrderSyncResult OrderSync::storePage(const JsonView& orders) {
     return result;
 }
 
+OrderSyncResult OrderSync::storeAgain(const std::vector<JsonDocument>& orders, const QStringList& gone) {
+    DatabaseLock lock(m_dm, ConnectionRole::Local, locks::kOrderSync);
+    takeSyncLock(lock);
+    OrderSyncResult result;
+    // Looked up always and nothing skipped as "the last stored order": each of these replaces its own row.
+    OrderSyncStart start;
+    start.storedOrders = 1;
+    OrderWriter writer(m_dm, start, result);
+    const QSqlDatabase db = m_dm.local();
+    const Catalogue& sql = m_dm.catalogue();
+    const auto forget = [&](const QString& id) {
+        const QVariantMap p{{QStringLiteral("id"), id}};
+        // Looked up rather than counted from the delete: not every ODBC driver reports affected rows.
+        const bool had = execSql(db, sql.statement(QStringLiteral("order_lookup")), p).next();
+        execSql(db, sql.statement(QStringLiteral("order_delete")), p);
+        execSql(db, sql.statement(QStringLiteral("orderitem_delete")), p);
+        return had;
+    };
+    inTransaction(db, [&] {
+        for (const JsonDocument& document : orders) {
+            const JsonView order = document.root();
+            const JsonView id = order.find("id");
+            if (!id.isValid() || id.isNull() || id.isArray() || id.isObject())
+                throw Error(OrderSyncTexts::tr("The shop's answer is not an order."));
+            const QString number = id.text();
+            forget(number);
+            if (order.find("status").text() == QLatin1String("processing")) {
+                ++result.removed;
+                continue;
+            }
+            writer.write(order);
+        }
+        for (const QString& id : gone)
+            if (forget(id))
+                ++result.removed;
+    });
+    return result;
+}
+
 OrderSyncResult OrderSync::run(const SyncProgress& progress) {
     // One synchronisation of the history at a time, whichever computer runs it: two would both start from
     // the same point and store what they find twice.

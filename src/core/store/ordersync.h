@@ -3,6 +3,8 @@
 #include "store/pagefetcher.h"
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 #include <functional>
 
 namespace quillerby {
@@ -57,6 +59,13 @@ public:
     // Writes one page of the shop's answer (a JSON array of orders) as run() writes it, in one transaction,
     // for answers already at hand. Raises Error as run() does; nothing of the page stays written then.
     OrderSyncResult storePage(const JsonView& orders);
+    // Writes these orders (each a document holding one order object) as a new order is written, in place of
+    // what the history holds under their numbers: row and line items are replaced by the shop's current ones
+    // (a run only ever updates a stored order's status). An order waiting again ("processing") and the numbers
+    // in `gone` leave the history with their items. One transaction, under the synchronisation's lock
+    // (LockBusy while a synchronisation runs); raises Error, and then nothing of it stays written.
+    // `added` counts the orders written, `removed` those that left.
+    OrderSyncResult storeAgain(const std::vector<JsonDocument>& orders, const QStringList& gone);
 
     // The device class of a browser's user-agent text.
     static QString deviceClass(const QString& userAgent);

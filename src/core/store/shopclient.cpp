@@ -381,7 +381,7 @@ ShopResponse ShopClient::send(Method method, const UriBuilder& uri, const QByteA
         const QString message = shopMessage(response.body);
         text += message.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + message;
         if (response.status != 429 && response.status != 503)
-            throw Error(text);
+            throw ShopStatusError(text, response.status);
 
         // The shop is busy or limits its clients: it is asked again, after the wait it names.
         if (attempt >= policy.attempts) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/error.h"
 #include "store/json.h"
 
 #include <QByteArray>
@@ -115,6 +116,17 @@ struct ShopResponse {
     JsonValue json() const;
     // The same as a JsonDocument, for large answers.
     JsonDocument document() const;
+};
+
+// A shop's answer with a status that is neither success nor "come back later" (404, 410, 401...), so that a
+// caller can tell "no such order" from a failure.
+class ShopStatusError : public Error {
+public:
+    ShopStatusError(const QString& message, int status) : Error(message), m_status(status) {}
+    int status() const { return m_status; }
+
+private:
+    int m_status;
 };
 
 // The paging headers of a list answer: "X-WP-TotalPages" and "X-WP-Total", names matched without regard

@@ -243,6 +243,58 @@ PreparedDocument prepareCustomerList(std::shared_ptr<Dataset> customers, const Q
     return run(laidOut(customerListReport()), QStringLiteral("DsCustmerL"), std::move(customers), now);
 }
 
+// ---- Reconciliation
+// -----------------------------------------------------------------------------------
+
+Report reconciliationReport(const QString& period) {
+    const QString ds = QStringLiteral("differences");
+    Page p = page(210, 297, true); // 277 mm between the margins
+    Band title = band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 24);
+    title.objects << titleObject(SalesReportsTexts::tr("Reconciliation"), 277);
+    Box periodBox{QStringLiteral("Period"), period, 0, 9, 277, 6, Unit::Mm, false, HAlign::Center};
+    periodBox.literal = true;
+    title.objects << make(periodBox);
+    title.objects << make({QStringLiteral("Date"), SalesReportsTexts::tr("Date:[Date]"), 0, 16, 277, 6, Unit::Mm,
+                           false, HAlign::Center});
+    const Column columns[] = {{QT_TRANSLATE_NOOP("SalesReports", "Difference"), "kind", 45},
+                              {QT_TRANSLATE_NOOP("SalesReports", "Order"), "order", 18},
+                              {QT_TRANSLATE_NOOP("SalesReports", "Shop"), "shop", 36},
+                              {QT_TRANSLATE_NOOP("SalesReports", "Local history"), "local", 36},
+                              {QT_TRANSLATE_NOOP("SalesReports", "Accounting"), "accounting", 36},
+                              {QT_TRANSLATE_NOOP("SalesReports", "What to do"), "action", 106}};
+    Band header = band(BandType::ColumnHeader, QStringLiteral("ColumnHeader1"), 7);
+    Band data = band(BandType::MasterData, QStringLiteral("MasterData1"), 10, Unit::Mm, ds);
+    addColumns(header, data, columns, {7, HAlign::Center, kLightBlue, FrameAll, 9},
+               [&](const QString& f, double x, double width) {
+                   Box cell{f, field(ds, f), x, 0, width, 10, Unit::Mm, false, HAlign::Left, {}, FrameAll, 8};
+                   cell.wrap = true;
+                   cell.shrink = true;
+                   cell.elide = true;
+                   return cell;
+               });
+    Band footer = band(BandType::PageFooter, QStringLiteral("PageFooter1"), 8);
+    footer.objects << make({QStringLiteral("PageNumber"), SalesReportsTexts::tr("Page [Page#]"), 0, 1, 277, 6,
+                            Unit::Mm, false, HAlign::Center});
+    p.bands << title << header << data << footer;
+    Report r;
+    r.pages << p;
+    return r;
+}
+
+PreparedDocument prepareReconciliation(const QString& period, std::shared_ptr<Dataset> differences,
+                                       const QDateTime& now) {
+    Report report = laidOut(reconciliationReport(period));
+    // The kind and what to do are the report's own words, set right to left like its captions; the other
+    // cells hold values (numbers, statuses) and keep left to right.
+    if (rightToLeft())
+        for (Band& b : report.pages.first().bands)
+            for (ReportObject& o : b.objects)
+                if (b.type == BandType::MasterData &&
+                    (o.name == QLatin1String("kind") || o.name == QLatin1String("action")))
+                    o.rightToLeft = true;
+    return run(report, QStringLiteral("differences"), std::move(differences), now);
+}
+
 // ---- Best selling products
 // -----------------------------------------------------------------------------------
 

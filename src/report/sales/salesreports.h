@@ -23,6 +23,12 @@ namespace quillerby::report {
 Report customerListReport();
 PreparedDocument prepareCustomerList(std::shared_ptr<Dataset> customers, const QDateTime& now = {});
 
+// "Reconciliation": A4 landscape, the period's line (`period`, shown as it is) under the title, dataset
+// "differences" (`kind`, `order`, `shop`, `local`, `accounting`, `action`, all texts), one framed row each.
+Report reconciliationReport(const QString& period);
+PreparedDocument prepareReconciliation(const QString& period, std::shared_ptr<Dataset> differences,
+                                       const QDateTime& now = {});
+
 // "Best selling products": Letter, dataset "top products" (`QTY`, `Item`, `sku`).
 Report bestSellingReport();
 PreparedDocument prepareBestSelling(std::shared_ptr<Dataset> products, const QDateTime& now = {});

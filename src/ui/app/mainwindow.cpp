@@ -10,6 +10,7 @@
 #include "db/sqlexec.h"
 #include "orders/orderretrieval.h"
 #include "orders/processedorderswindow.h"
+#include "reports/reconciliationwindow.h"
 #include "settings/settingswindow.h"
 #include "store/ordersync.h"
 #include "store/storetest.h"
@@ -143,6 +144,17 @@ void MainWindow::buildActions() {
     connect(monthly, &QAction::triggered, this, [this] { m_reports->showMonthly(this); });
     auto* byPayment = makeAction("AcSalesByPayment", tr("Sales By Payment Method"), true);
     connect(byPayment, &QAction::triggered, this, [this] { m_reports->showPaymentMethods(this); });
+    auto* reconciliation = makeAction("AcReconciliation", tr("Reconciliation"), true);
+    connect(reconciliation, &QAction::triggered, this, &MainWindow::openReconciliation);
+}
+
+void MainWindow::openReconciliation() {
+    auto* window = new ReconciliationWindow(m_dm, m_prompter, shopAccess());
+    window->setOperationGate(&m_gate);
+    connect(window, &ReconciliationWindow::ordersChanged, this, &MainWindow::ordersChanged);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
 }
 
 void MainWindow::openSettings() {
@@ -375,6 +387,8 @@ void MainWindow::updateReportsMenu() {
     } else {
         reports->addAction(action(QStringLiteral("AcAnalytics")));
     }
+    reports->addSeparator();
+    reports->addAction(action(QStringLiteral("AcReconciliation")));
 }
 
 void MainWindow::buildToolBar() {

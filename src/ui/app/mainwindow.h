@@ -83,6 +83,8 @@ public:
     // (whose closing opens the statistics window) or else opens a new statistics window.
     void showAnalytics();
     StatisticsWindow* currentStatistics() const;
+    // "Reconciliation" (Reports): a new reconciliation window, maximised in the frame.
+    void openReconciliation();
 
 signals:
     // The order history changed (a synchronisation wrote to it).

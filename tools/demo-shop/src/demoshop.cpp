@@ -72,6 +72,32 @@ HttpResponse jsonResponse(int status, QByteArray body) {
     return r;
 }
 
+// WordPress's "_fields": each object of a list answer cut down to the top-level members named (a comma list;
+// "a.b" keeps all of member a). The members kept come in name order here, not WooCommerce's: no client may
+// depend on the order. Empty: the answer as it is.
+QByteArray withFields(const QByteArray& array, const QString& fields) {
+    if (fields.trimmed().isEmpty())
+        return array;
+    QSet<QString> wanted;
+    for (const QString& f : fields.split(u',', Qt::SkipEmptyParts))
+        wanted.insert(f.trimmed().section(u'.', 0, 0));
+    const QJsonArray objects = QJsonDocument::fromJson(array).array();
+    QByteArray out;
+    out.reserve(array.size() / 4);
+    JsonWriter w(out);
+    w.beginArray();
+    for (const QJsonValue& v : objects) {
+        const QJsonObject o = v.toObject();
+        QJsonObject kept;
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (wanted.contains(it.key()))
+                kept.insert(it.key(), it.value());
+        w.value(kept);
+    }
+    w.endArray();
+    return out;
+}
+
 // One refused request parameter, as WordPress reports it under "params" and "details".
 struct ParamError {
     QString name;
@@ -565,6 +591,18 @@ HttpResponse DemoShop::Private::list(const HttpRequest& request, RecordStore& st
             invalid.append(
                 {QStringLiteral("modified_after"), "rest_invalid_date", QStringLiteral("Invalid date.")});
     }
+    // The creation date's bounds, both included (WooCommerce asks WordPress for an inclusive date query).
+    for (const char* bound : {"after", "before"}) {
+        const QString name = QLatin1String(bound);
+        if (!request.hasQuery(name))
+            continue;
+        const auto at = shoptime::parseWithOffset(request.queryValue(name));
+        if (!at) {
+            invalid.append({name, "rest_invalid_date", QStringLiteral("Invalid date.")});
+            continue;
+        }
+        (name == u"after" ? query.createdFrom : query.createdUntil) = shoptime::toShopTime(*at, offset);
+    }
     if (request.hasQuery(QStringLiteral("order"))) {
         const QString order = request.queryValue(QStringLiteral("order"));
         if (order != u"asc" && order != u"desc")
@@ -609,7 +647,8 @@ HttpResponse DemoShop::Private::list(const HttpRequest& request, RecordStore& st
     const ListResult result = store.list(query);
     const int totalPages = (result.total + perPage - 1) / perPage;
 
-    HttpResponse r = jsonResponse(200, store.jsonArray(result.positions));
+    HttpResponse r = jsonResponse(200, withFields(store.jsonArray(result.positions),
+                                                  request.queryValue(QStringLiteral("_fields"))));
     r.addHeader("X-WP-Total", QByteArray::number(result.total));
     r.addHeader("X-WP-TotalPages", QByteArray::number(totalPages));
 

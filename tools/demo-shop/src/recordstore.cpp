@@ -84,6 +84,8 @@ ListResult RecordStore::list(const ListQuery& q) const {
         }
         if (after && (q.gmt ? r.modifiedGmt : r.modified) <= limitDate)
             continue;
+        if ((q.createdFrom && r.created < *q.createdFrom) || (q.createdUntil && r.created > *q.createdUntil))
+            continue;
         if (result.total >= q.offset && result.total < end)
             result.positions.append(position);
         ++result.total;

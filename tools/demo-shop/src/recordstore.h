@@ -25,6 +25,8 @@ struct Record {
 
 struct ListQuery {
     std::optional<qint64> modifiedAfter; // strictly after
+    // date_created from / up to (both included, as WooCommerce's "after" and "before" with "inclusive")
+    std::optional<qint64> createdFrom, createdUntil;
     bool gmt = false;                    // compare modifiedAfter with modifiedGmt
     QVector<int> statuses;               // empty: every status except trash
     bool anyStatus = true;               // with empty statuses: trash excluded, as WooCommerce's "any"
