@@ -3372,6 +3372,10 @@ Your store has been successfully connected.</source>
         <source>Bills less history</source>
         <translation>فواتير المبيعات ناقص السجل</translation>
     </message>
+    <message>
+        <source>Stored again from the shop: %1; removed from the history: %2.</source>
+        <translation>أُعيد حفظها من المتجر: %1؛ أُزيلت من سجل الطلبات المحلي: %2.</translation>
+    </message>
 </context>
 <context>
     <name>quillerby::SalesReportViewer</name>

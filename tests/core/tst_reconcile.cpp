@@ -289,6 +289,29 @@ private slots:
         QCOMPARE(f.reconcile().differences.size(), 0);
     }
 
+    // A shop that asks the program to wait in the middle of the comparison (429 on the second page) is asked
+    // again after the wait; the wait is told, and the outcome is the one of a shop that never waited.
+    void busyShopMidWay() {
+        Fixture f;
+        for (int i = 0; i < 150; ++i)
+            f.server().putOrder(shopOrder({700 + i, QStringLiteral("2024-03-20T10:%1:00").arg(i % 60, 2, 10, QLatin1Char('0')),
+                                           QStringLiteral("%1.25").arg(i)},
+                                          QStringLiteral("completed")));
+        OrderSync(f.dm, f.access()).run({});
+        f.server().setFailure(QStringLiteral("/wp-json/wc/v3/orders@page=2"), 429, 1);
+        QStringList notices;
+        const ReconciliationReport r = Reconciliation(f.dm, f.access())
+                                           .run(kFrom, kTo, {}, [&](const QString& text) { notices << text; });
+        QVERIFY2(r.agrees(), qPrintable(named(r).join(QLatin1Char('\n'))));
+        QCOMPARE(r.shopOrders, 150);
+        QCOMPARE(r.localOrders, 150);
+        const StatusSummary* completed = summary(r, QStringLiteral("completed"));
+        QVERIFY(completed);
+        QCOMPARE(qRound64(completed->shop.total * 100), qRound64((150 * 149 / 2 + 150 * 0.25) * 100));
+        QVERIFY(!notices.isEmpty());
+        QVERIFY2(notices.first().startsWith(QStringLiteral("The shop is busy (429 ")), qPrintable(notices.first()));
+    }
+
     void defaultPeriodAndAdminAddress() {
         QCOMPARE(Reconciliation::defaultPeriod(QDate(2024, 2, 10)),
                  qMakePair(QDate(2024, 2, 1), QDate(2024, 2, 29)));

@@ -336,12 +336,15 @@ private slots:
         w->syncSelectedAgain();
         QCOMPARE(historyChanged.size(), 1);
         QCOMPARE(list->rowCount(), 0);
-        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("OutcomeLabel"))->text(), QStringLiteral("Everything agrees."));
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("OutcomeLabel"))->text(),
+                 QStringLiteral("Stored again from the shop: 2; removed from the history: 0. Everything agrees."));
         QCOMPARE(f.count(QStringLiteral("select count(*) from Orders000 where Order_id = '100'")), 1);
         QCOMPARE(figures(0, 2), QStringLiteral("3 / 98.70"));
         QVERIFY(summary->item(0, 2)->background().color() != red);
         QCOMPARE(figures(0, 4), QStringLiteral("0"));
         QVERIFY(prompter.shown.isEmpty());
+        QVERIFY(w->compare()); // the note on storing again is said once
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("OutcomeLabel"))->text(), QStringLiteral("Everything agrees."));
 
         f.server().setFailure(QStringLiteral("/wp-json/wc/v3/orders"), 500);
         QVERIFY(!w->compare());

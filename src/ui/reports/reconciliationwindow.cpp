@@ -241,8 +241,10 @@ void ReconciliationWindow::showReport() {
         m_differences->resizeColumnToContents(c);
         m_differences->setColumnWidth(c, std::max(before, std::min(m_differences->columnWidth(c), 320)));
     }
-    m_outcome->setText(r.agrees() ? tr("Everything agrees.")
-                                  : tr("Differences: %1").arg(r.differences.size()));
+    const QString outcome =
+        r.agrees() ? tr("Everything agrees.") : tr("Differences: %1").arg(r.differences.size());
+    m_outcome->setText(m_syncNote.isEmpty() ? outcome : m_syncNote + QLatin1Char(' ') + outcome);
+    m_syncNote.clear();
     QPalette p = m_outcome->palette();
     p.setColor(QPalette::WindowText, r.agrees() ? QColor(0x1B, 0x6E, 0x20) : QColor(0xB0, 0x1E, 0x14));
     m_outcome->setPalette(p);
@@ -290,7 +292,10 @@ void ReconciliationWindow::syncSelectedAgain() {
             const SyncAgainResult r = Reconciliation(m_dm, m_shop).syncAgain(ids);
             QApplication::restoreOverrideCursor();
             emit ordersChanged();
-            Q_UNUSED(r);
+            // Said beside the outcome of the comparison that follows, until the next one.
+            m_syncNote = tr("Stored again from the shop: %1; removed from the history: %2.")
+                             .arg(r.stored)
+                             .arg(r.removed);
         } catch (const Error& e) {
             QApplication::restoreOverrideCursor();
             m_prompter.error(e.message(), this);

@@ -65,6 +65,7 @@ private:
     QDateEdit* m_to = nullptr;
     QPushButton* m_compare = nullptr;
     QLabel* m_outcome = nullptr;
+    QString m_syncNote; // what the last "Sync these orders again" did, shown with the next outcome
     QTableWidget* m_summary = nullptr;
     QTableWidget* m_differences = nullptr;
     QPushButton* m_syncAgain = nullptr;
