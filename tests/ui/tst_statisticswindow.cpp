@@ -1,5 +1,6 @@
 #include "analytics/monthlysaleschart.h"
 #include "analytics/statisticswindow.h"
+#include "app/interfacelanguage.h"
 #include "support/orderhistory.h"
 #include "support/scriptedprompter.h"
 #include "widgets/pie3dwidget.h"
@@ -8,6 +9,7 @@
 #include <QBarSet>
 #include <QAbstractBarSeries>
 #include <QChartView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -322,6 +324,44 @@ private slots:
         QVERIFY(unzip.waitForFinished(30000));
         const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
         QVERIFY2(sheet.contains(QStringLiteral("<c r=\"C2\"><v>1234697.89</v></c>")), qPrintable(sheet));
+    }
+
+    // At the window's usual size, in either language, both customer lists show every column whole: the
+    // name gives way (elided), never the figures or the mobile number, and nothing needs scrolling sideways.
+    void customerColumnsInSight_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << int(Language::English);
+        QTest::newRow("Arabic") << int(Language::Arabic);
+    }
+    void customerColumnsInSight() {
+        QFETCH(int, language);
+        Translation translation;
+        QVERIFY(applyLanguage(translation, Language(language)));
+        OrderHistory f;
+        QVERIFY(f.setUp());
+        const QDateTime old = QDateTime::currentDateTime().addDays(-400);
+        const QString name = QStringLiteral("عبدالرحمن بن عبدالعزيز آل سليمان القحطاني");
+        for (int i = 0; i < 2; ++i)
+            f.sale(old.addDays(i), QStringLiteral("9,999,999.99"), QStringLiteral("+966531172528"), name);
+        ScriptedPrompter prompter;
+        StatisticsWindow w(f.dm, prompter, QStringLiteral("cs"));
+        w.resize(1400, 860);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const char* listName : {"ListView1", "ListView2"}) {
+            QTreeWidget* l = list(w, listName);
+            QCOMPARE(l->topLevelItemCount(), 1);
+            QVERIFY2(l->header()->length() <= l->viewport()->width(),
+                     qPrintable(QStringLiteral("%1: %2 > %3").arg(QLatin1String(listName)).arg(l->header()->length()).arg(l->viewport()->width())));
+            const QFontMetrics fm(l->font());
+            for (int c = 1; c < l->columnCount(); ++c) {
+                const QString text = l->topLevelItem(0)->text(c);
+                QVERIFY2(l->columnWidth(c) >= fm.horizontalAdvance(text) + 6,
+                         qPrintable(QStringLiteral("%1 column %2: %3").arg(QLatin1String(listName)).arg(c).arg(text)));
+            }
+        }
+        Translation english;
+        applyLanguage(english, Language::English);
     }
 };
 

@@ -60,18 +60,21 @@ QFrame* card(QWidget* parent) {
     return f;
 }
 
-// Columns wide enough for their headers and typical values (`samples`: characters per column but the
-// last); the last column takes what is left. (Sizing to the contents would measure every row of a list
-// that can hold tens of thousands.)
+// Every column but the first wide enough for its header and typical values (`samples`: characters per
+// column from the second on); the first, the customer's name, takes what is left and is elided when it is
+// long, so that the figures and the mobile number are always in sight. (Sizing to the contents would
+// measure every row of a list that can hold tens of thousands.)
 void sizeColumns(QTreeWidget* list, const QList<int>& samples) {
     QHeaderView* header = list->header();
     QFont headerFont = header->font();
     headerFont.setBold(true); // some styles draw header texts bold
     const QFontMetrics fm(headerFont);
-    header->setStretchLastSection(true);
-    for (int c = 0; c + 1 < list->columnCount(); ++c) {
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < list->columnCount(); ++c) {
         const int text = fm.horizontalAdvance(list->headerItem()->text(c)) + 20;
-        const int sample = fm.horizontalAdvance(QString(samples.value(c), QLatin1Char('0'))) + 16;
+        const int sample = fm.horizontalAdvance(QString(samples.value(c - 1), QLatin1Char('0'))) + 16;
+        header->setSectionResizeMode(c, QHeaderView::Interactive);
         header->resizeSection(c, qMax(text, sample));
     }
 }
@@ -317,19 +320,20 @@ void StatisticsWindow::buildLayout(QAction* salesByPayment) {
         return box;
     };
     m_returning = customerList("ListView1", {tr("Customer Name"), tr("Orders No"), tr("Total")}, this);
-    sizeColumns(m_returning, {14, 3});
+    sizeColumns(m_returning, {3, 10});
     second->addWidget(listCard(heading(tr("Returning Customer"), this), m_returning), 5);
     m_lapsed = customerList(
         "ListView2",
         {tr("Customer Name"), tr(" Last Date Purchased"), tr("Orders No"), tr("Total"), tr("Mobile")}, this);
-    sizeColumns(m_lapsed, {16, 13, 3, 9});
+    sizeColumns(m_lapsed, {12, 3, 9, 14});
     auto* notice =
         new QLabel(tr("Please consider that the following valuable customers  have not purchased from your") +
-                       QLatin1Char('\n') + tr(" store for more than 45 Days."),
+                       QLatin1Char(' ') + tr(" store for more than 45 Days.").trimmed(),
                    this);
     notice->setObjectName(QStringLiteral("Label8"));
+    notice->setWordWrap(true); // so that the list beneath is as wide as its columns need, not as the notice
     notice->setStyleSheet(QStringLiteral("color: #9a3412; font-weight: bold"));
-    second->addWidget(listCard(notice, m_lapsed), 7);
+    second->addWidget(listCard(notice, m_lapsed), 9);
     {
         QFrame* box = card(this);
         auto* l = new QVBoxLayout(box);
