@@ -217,7 +217,7 @@ private slots:
     // (kill -9: no chance to let go), its lock is taken over by the next run, which completes the history.
     void runningSyncRefusesAndDeadOneIsTakenOver() {
         demo::DemoShopOptions o;
-        o.orders = 300;
+        o.orders = 600;
         o.waiting = 10;
         o.seed = 12;
         o.delayMs = 400;
@@ -228,8 +228,12 @@ private slots:
         auto first = start(sync);
         QString seen;
         QVERIFY2(waitForErr(*first, QStringLiteral("  60 of "), seen), qPrintable(seen));
+        // Several pages are asked for at once: the shop now keeps the first run waiting on the pages still
+        // to come, so that it certainly holds the history while the second one starts.
+        s->shop->shop()->setDelay(20000);
         const Run second = cli(sync);
-        QCOMPARE(second.code, 1);
+        QCOMPARE(first->state(), QProcess::Running);
+        QVERIFY2(second.code == 1, qPrintable(QStringLiteral("code %1\n%2%3").arg(second.code).arg(second.out, second.err)));
         QVERIFY2(QRegularExpression(
                      QStringLiteral("^Another synchronisation of this database is running on %1 since "
                                     "\\d\\d:\\d\\d\\n$")

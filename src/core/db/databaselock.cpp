@@ -246,8 +246,9 @@ std::optional<LockHolder> DatabaseLock::holder() const {
     try {
         const QSqlDatabase local = m_dm.local();
         execBatch(local, m_dm.catalogue().statement(QStringLiteral("lock_note_ensure")));
-        // As on the embedded engine, a holder that has just taken the lock writes its note a moment later.
-        for (int attempt = 0; attempt < 10; ++attempt) {
+        // As on the embedded engine, a holder that has just taken the lock writes its note a moment later; on
+        // a busy server that moment can last a few seconds (the note is written in a transaction of its own).
+        for (int attempt = 0; attempt < 50; ++attempt) {
             QSqlQuery q = execSql(local, m_dm.catalogue().statement(QStringLiteral("lock_note_get")),
                                   {{QStringLiteral("name"), noteKey()}});
             if (q.next()) {
