@@ -351,6 +351,36 @@ private slots:
         QVERIFY(prompter.shown.isEmpty());
     }
 
+    // A print dialog that sends the pages to a PDF file gives a file whose text is the letters written, as an
+    // exported PDF's is: a viewer's search finds an Arabic item name as it is stored.
+    void printedPdfHoldsTheLetters() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        ScriptedPrompter prompter;
+        report::PreparedDocument doc;
+        report::PreparedPage page;
+        page.size = QSizeF(77, 100);
+        const QString item = QString::fromUtf8("تمر سكري فاخر");
+        page.items << textItem(item, 5) << textItem(QStringLiteral("Sukkari dates"), 20);
+        doc.pages << page;
+        auto preview = show(std::make_unique<PreviewWindow>(doc, prompter));
+        const QString pdf = m_dir.filePath(QStringLiteral("printed-arabic.pdf"));
+        PreviewWindow::Dialogs dialogsHook;
+        dialogsHook.print = [&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        preview->setDialogs(dialogsHook);
+        preview->print();
+        QVERIFY(prompter.shown.isEmpty());
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(item) && text.contains(QStringLiteral("Sukkari dates")), qPrintable(text));
+    }
+
     // Fed page by page: page 1 is on screen before the second piece is laid out, the count grows, and
     // output waits for the end.
     void pagesArriveWhileLayingOut() {

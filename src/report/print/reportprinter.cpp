@@ -1,11 +1,13 @@
 #include "report/print/reportprinter.h"
 
 #include "core/common/error.h"
+#include "report/render/pdftextlayer.h"
 #include "report/render/renderer.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QCoreApplication>
+#include <QDir>
 
 namespace quillerby::report {
 
@@ -24,7 +26,15 @@ void printOnPrinter(const PreparedDocument& doc, const QString& printerName) {
         throw Error(ReportTexts::tr("Cannot print: there is no printer called %1").arg(printerName));
     }
     QPrinter printer(info, QPrinter::HighResolution);
-    printDocument(doc, printer);
+    printWithPrinter(doc, printer);
+}
+
+void printWithPrinter(const PreparedDocument& doc, QPrinter& printer, const PrintOptions& options) {
+    printDocument(doc, printer, options);
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return;
+    if (!makeTextLayerPlain(printer.outputFileName()))
+        throw Error(ReportTexts::tr("Cannot write %1").arg(QDir::toNativeSeparators(printer.outputFileName())));
 }
 
 } // namespace quillerby::report

@@ -74,6 +74,8 @@ void drawQrCode(QPainter& painter, const PreparedItem& item) {
     painter.restore();
 }
 
+} // namespace
+
 bool makeTextLayerPlain(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
@@ -92,6 +94,8 @@ bool makeTextLayerPlain(const QString& path) {
            file.write(plain.constData() + common, plain.size() - common) == plain.size() - common &&
            file.resize(plain.size());
 }
+
+namespace {
 
 QPageLayout layoutFor(const PreparedPage& page) {
     const QPageSize size(page.size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);

@@ -30,6 +30,10 @@ struct PrintOptions {
 // Error when the device cannot be painted on. GUI thread.
 void printDocument(const PreparedDocument& doc, QPagedPaintDevice& device, const PrintOptions& options = {});
 
+// Rewrites the text layer of a PDF file written by QPdfWriter or QPrinter in place (see withPlainTextLayer).
+// False when the file cannot be read or written.
+bool makeTextLayerPlain(const QString& path);
+
 // PDF through QPdfWriter: fonts embedded, text selectable. Written to a temporary file and renamed, so a
 // failure leaves no half file. Raises Error naming the file.
 void exportPdf(const PreparedDocument& doc, const QString& path, const QString& title = {});

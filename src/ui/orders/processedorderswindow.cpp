@@ -8,6 +8,7 @@
 #include "orders/columndialog.h"
 #include "orders/orderlistmodel.h"
 #include "orders/statusactions.h"
+#include "report/print/reportprinter.h"
 #include "report/export/tableexport.h"
 #include "report/invoice/invoicereport.h"
 #include "report/render/renderer.h"
@@ -548,7 +549,7 @@ void ProcessedOrdersWindow::printAllInvoices() {
                 m_invoicePrinter(doc);
             } else {
                 QPrinter printer(QPrinter::HighResolution);
-                report::printDocument(doc, printer);
+                report::printWithPrinter(doc, printer);
             }
             QCoreApplication::processEvents();
         }

@@ -1,6 +1,7 @@
 #include "reports/previewwindow.h"
 
 #include "common/error.h"
+#include "report/print/reportprinter.h"
 #include "report/export/reportexport.h"
 #include "report/render/renderer.h"
 #include "report/render/textbox.h"
@@ -904,7 +905,7 @@ void PreviewWindow::print() {
     }
     options.keepDeviceLayout = m_pageSetUp;
     try {
-        report::printDocument(m_doc, printer, options);
+        report::printWithPrinter(m_doc, printer, options);
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
     }
