@@ -315,6 +315,8 @@ void TestReportLayout::shrinkToFit_data() {
     QTest::newRow("address on two lines")
         << "Building 12, King Fahd Road, Al Olaya District, Riyadh 12211" << 50.0 << 7.0 << true << 0.0;
     QTest::newRow("e-mail") << "mohammed.alqahtani.orders@example-shop.com" << 45.0 << 6.0 << false << 0.0;
+    // A column's caption in a narrow cell with room for two lines: smaller, never "Countr" over "y".
+    QTest::newRow("one word, wrapping") << "Country" << 11.0 << 9.0 << true << 0.0;
     QTest::newRow("never below the least") << QString(300, 'W') << 10.0 << 3.0 << false << kMinFittedFontSize;
 }
 
@@ -341,7 +343,10 @@ void TestReportLayout::shrinkToFit() {
     const auto fits = [&](double points) {
         s.fontSize = points;
         const QSizeF need = measureText(text, s, wrap ? width : 0);
-        return need.width() <= width + 0.05 && need.height() <= height + 0.05;
+        bool wholeWords = true; // every word fits a line whole
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            wholeWords = wholeWords && measureText(word, s, 0).width() <= width + 0.05;
+        return need.width() <= width + 0.05 && need.height() <= height + 0.05 && wholeWords;
     };
     QVERIFY2(fits(size), qPrintable(QString::number(size)));
     QVERIFY2(!fits(size + 0.25), qPrintable(QString::number(size)));

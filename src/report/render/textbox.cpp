@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <cmath>
@@ -72,6 +73,25 @@ double widestLine(const QTextLayout& layout, int lines) {
     return widest;
 }
 
+// Whether a line ends where the text offers no break (inside a word rather than after a space or a
+// hyphen): the layout broke it only because it did not fit.
+bool breaksAWord(const QTextLayout& layout) {
+    if (layout.lineCount() < 2)
+        return false;
+    const QString text = layout.text();
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    for (int i = 0; i + 1 < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const int end = line.textStart() + line.textLength();
+        if (end <= 0 || end >= text.size())
+            continue;
+        breaks.setPosition(end);
+        if (!breaks.isAtBoundary())
+            return true;
+    }
+    return false;
+}
+
 // The text of line `index` without the break that ends it.
 QString lineText(const QTextLayout& layout, int index) {
     const QTextLine line = layout.lineAt(index);
@@ -136,7 +156,9 @@ static double fittedFontSizeUncached(const QString& text, const TextStyle& style
         s.fontSize = size;
         QTextLayout layout(lines, textFont(s));
         const double needed = layoutLines(layout, s, s.wordWrap ? width : 0);
-        return needed <= height + kSlack && widestLine(layout, layout.lineCount()) <= width + kSlack;
+        // A size at which a word has to be broken in two ("Countr" over "y") does not fit either.
+        return needed <= height + kSlack && widestLine(layout, layout.lineCount()) <= width + kSlack &&
+               !breaksAWord(layout);
     };
     if (fits(style.fontSize))
         return style.fontSize;
