@@ -246,10 +246,22 @@ bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access,
             {
                 PreviewWindow preview(receipt, prompter, w);
                 preview.setAttribute(Qt::WA_DeleteOnClose, false);
-                preview.setNotice(
-                    QStringLiteral("Template %1 could not be loaded: Cannot open report template: "
-                                   "No such file or directory; showing the built-in receipt")
-                        .arg(QDir::toNativeSeparators(folder + QStringLiteral("/Missing.fr3"))));
+                // The processing window's own words, in the interface's language.
+                const QString missing = folder + QStringLiteral("/Missing.fr3");
+                QString why;
+                try {
+                    report::Report::load(missing);
+                } catch (const Error& e) {
+                    why = e.message();
+                }
+                const auto isolated = [](const QString& text) {
+                    return QGuiApplication::isRightToLeft() ? QChar(0x2066) + text + QChar(0x2069) : text;
+                };
+                const QString name = QDir::toNativeSeparators(missing);
+                preview.setNotice(QCoreApplication::translate(
+                                      "quillerby::ProcessedOrdersWindow",
+                                      "Template %1 could not be loaded: %2; showing the built-in receipt")
+                                      .arg(isolated(name), why.replace(name, isolated(name))));
                 preview.resize(860, 900);
                 preview.show();
                 QApplication::processEvents();

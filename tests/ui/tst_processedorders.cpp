@@ -564,6 +564,19 @@ private slots:
                  qPrintable(notice));
         for (PreviewWindow* p : previews)
             delete p;
+
+        // Right to left, every mention of the file keeps its own order: each is an isolated left-to-right run.
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        w->viewInvoice();
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        const QList<PreviewWindow*> again = w->findChildren<PreviewWindow*>();
+        QCOMPARE(again.size(), 1);
+        const QString isolated = QChar(0x2066) + QDir::toNativeSeparators(missing) + QChar(0x2069);
+        const QString rtl = again[0]->notice();
+        QVERIFY2(rtl.startsWith(QStringLiteral("Template ") + isolated) &&
+                     rtl.count(QDir::toNativeSeparators(missing)) == rtl.count(isolated),
+                 qPrintable(rtl));
+        delete again[0];
     }
 
     // "Report Designer ": modal, on the window's template; its preview lays out the highlighted order; what it

@@ -32,6 +32,7 @@
 #include <QLegend>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -466,13 +467,19 @@ void ProcessedOrdersWindow::loadTemplate(const QString& path) {
         m_reportPath = path;
         m_templateNotice.clear();
     } catch (const Error& e) {
-        // The template loaded before stays in use; the preview says so.
+        // The template loaded before stays in use; the preview says so. Right to left, each file name
+        // is isolated so that it keeps its own order ("/tmp/x.fr3", not "tmp/x.fr3/").
+        const auto isolated = [](const QString& text) {
+            return QGuiApplication::isRightToLeft() ? QChar(0x2066) + text + QChar(0x2069) : text;
+        };
         const QString name = QDir::toNativeSeparators(path);
+        const QString why = QString(e.message()).replace(name, isolated(name));
         m_templateNotice = m_reportPath.isEmpty()
                                ? tr("Template %1 could not be loaded: %2; showing the built-in receipt")
-                                     .arg(name, e.message())
+                                     .arg(isolated(name), why)
                                : tr("Template %1 could not be loaded: %2; showing the template %3")
-                                     .arg(name, e.message(), QDir::toNativeSeparators(m_reportPath));
+                                     .arg(isolated(name), why,
+                                          isolated(QDir::toNativeSeparators(m_reportPath)));
     }
 }
 

@@ -202,13 +202,15 @@ void PreviewWindow::buildWidgets() {
     for (QToolButton* b : {open, save, print, setup, pdf, exportButton})
         top->addWidget(b);
     top->addWidget(buildEditingButtons(commands));
-    m_notice = new QLabel(commands);
+    // What the preview wants said (a template that could not be loaded) gets a strip of its own under the
+    // bars, as wide as the window, so that a long file name does not squeeze the buttons.
+    m_notice = new QLabel(this);
     m_notice->setObjectName(QStringLiteral("NoticeLabel"));
     m_notice->setWordWrap(true);
-    m_notice->setStyleSheet(QStringLiteral("QLabel { color: #8a3b00; padding: 2px 6px; }"));
+    m_notice->setStyleSheet(QStringLiteral(
+        "QLabel { color: #8a3b00; background: #fff4e5; border: 1px solid #f0c89a; padding: 3px 6px; }"));
     m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_notice->hide();
-    top->addWidget(m_notice, 1);
     top->addStretch();
     m_outputs = {save, print, setup, pdf, exportButton};
 
@@ -332,6 +334,7 @@ void PreviewWindow::buildWidgets() {
     root->setSpacing(0);
     root->addWidget(commands);
     root->addWidget(viewBar);
+    root->addWidget(m_notice);
     root->addWidget(split, 1);
 }
 
