@@ -254,9 +254,7 @@ bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access,
                 } catch (const Error& e) {
                     why = e.message();
                 }
-                const auto isolated = [](const QString& text) {
-                    return QGuiApplication::isRightToLeft() ? QChar(0x2066) + text + QChar(0x2069) : text;
-                };
+                const auto isolated = isolatedLeftToRight;
                 const QString name = QDir::toNativeSeparators(missing);
                 preview.setNotice(QCoreApplication::translate(
                                       "quillerby::ProcessedOrdersWindow",

@@ -107,15 +107,24 @@ class TestConcurrency : public QObject {
         options.key = QStringLiteral("ck_c");
         options.secret = QStringLiteral("cs_c");
         s->shop = std::make_unique<demo::DemoShopThread>(options);
-        if (!s->shop->start())
+        QString error;
+        if (!s->shop->start(&error)) {
+            qWarning("the demo shop did not start: %s", qPrintable(error));
             return nullptr;
+        }
         const int delay = options.delayMs;
         s->shop->shop()->setDelay(0);
-        if (cli(s->home() + setupArgs(s->db)).code != 0 ||
-            cli(s->home() + QStringList{"store-test", "--url", s->shop->baseUrl().toString(), "--key", "ck_c",
-                                        "--secret", "cs_c"})
-                    .code != 0)
-            return nullptr;
+        // A set-up that fails says which step and what the program wrote.
+        for (const QStringList& step :
+             {setupArgs(s->db), QStringList{"store-test", "--url", s->shop->baseUrl().toString(), "--key", "ck_c",
+                                            "--secret", "cs_c"}}) {
+            const Run r = cli(s->home() + step);
+            if (r.code != 0) {
+                qWarning("%s: exit %d\n%s%s", qPrintable(step.first()), r.code, qPrintable(r.out),
+                         qPrintable(r.err));
+                return nullptr;
+            }
+        }
         s->shop->shop()->setDelay(delay);
         return s;
     }

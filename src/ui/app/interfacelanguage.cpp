@@ -91,6 +91,11 @@ void growToFitLayout(QWidget* window) {
     }
 }
 
+QString isolatedLeftToRight(const QString& text) {
+    constexpr QChar kLeftToRightIsolate(0x2066), kPopDirectionalIsolate(0x2069);
+    return QGuiApplication::isRightToLeft() ? kLeftToRightIsolate + text + kPopDirectionalIsolate : text;
+}
+
 QString keepLeftToRight(const QString& text) {
     if (text.isEmpty() || text.isRightToLeft())
         return text;

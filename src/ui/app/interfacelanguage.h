@@ -36,6 +36,11 @@ bool applyLanguage(Translation& translation, Language language);
 // trailing signs ("+966 …", "-12.50", "https://shop/") to the other end. Other texts are returned as they are.
 QString keepLeftToRight(const QString& text);
 
+// While the interface runs right to left: `text` (a file name, a path) as an isolated left-to-right run, to
+// be placed inside a sentence, so that it keeps its own order ("/tmp/x.fr3", not "tmp/x.fr3/"). Left to
+// right: the text as it is.
+QString isolatedLeftToRight(const QString& text);
+
 // For a window of fixed design size: grows it to what its layout needs when longer captions (another
 // language) do not fit; never shrinks it. Call once its widgets are in place.
 void growToFitLayout(QWidget* window);

@@ -2,6 +2,7 @@
 #include "orders/processedorderswindow.h"
 
 #include "accounting/accountingposting.h"
+#include "app/interfacelanguage.h"
 #include "common/amounts.h"
 #include "common/error.h"
 #include "config/datamodule.h"
@@ -32,7 +33,6 @@
 #include <QLegend>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QGuiApplication>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -469,9 +469,7 @@ void ProcessedOrdersWindow::loadTemplate(const QString& path) {
     } catch (const Error& e) {
         // The template loaded before stays in use; the preview says so. Right to left, each file name
         // is isolated so that it keeps its own order ("/tmp/x.fr3", not "tmp/x.fr3/").
-        const auto isolated = [](const QString& text) {
-            return QGuiApplication::isRightToLeft() ? QChar(0x2066) + text + QChar(0x2069) : text;
-        };
+        const auto isolated = isolatedLeftToRight;
         const QString name = QDir::toNativeSeparators(path);
         const QString why = QString(e.message()).replace(name, isolated(name));
         m_templateNotice = m_reportPath.isEmpty()
