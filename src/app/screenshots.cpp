@@ -254,12 +254,7 @@ bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access,
                 } catch (const Error& e) {
                     why = e.message();
                 }
-                const auto isolated = isolatedLeftToRight;
-                const QString name = QDir::toNativeSeparators(missing);
-                preview.setNotice(QCoreApplication::translate(
-                                      "quillerby::ProcessedOrdersWindow",
-                                      "Template %1 could not be loaded: %2; showing the built-in receipt")
-                                      .arg(isolated(name), why.replace(name, isolated(name))));
+                preview.setNotice(ProcessedOrdersWindow::templateNotice(missing, why));
                 preview.resize(860, 900);
                 preview.show();
                 QApplication::processEvents();

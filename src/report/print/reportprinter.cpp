@@ -1,7 +1,6 @@
 #include "report/print/reportprinter.h"
 
 #include "core/common/error.h"
-#include "report/render/pdftextlayer.h"
 #include "report/render/renderer.h"
 
 #include <QPrinter>

@@ -467,18 +467,20 @@ void ProcessedOrdersWindow::loadTemplate(const QString& path) {
         m_reportPath = path;
         m_templateNotice.clear();
     } catch (const Error& e) {
-        // The template loaded before stays in use; the preview says so. Right to left, each file name
-        // is isolated so that it keeps its own order ("/tmp/x.fr3", not "tmp/x.fr3/").
-        const auto isolated = isolatedLeftToRight;
-        const QString name = QDir::toNativeSeparators(path);
-        const QString why = QString(e.message()).replace(name, isolated(name));
-        m_templateNotice = m_reportPath.isEmpty()
-                               ? tr("Template %1 could not be loaded: %2; showing the built-in receipt")
-                                     .arg(isolated(name), why)
-                               : tr("Template %1 could not be loaded: %2; showing the template %3")
-                                     .arg(isolated(name), why,
-                                          isolated(QDir::toNativeSeparators(m_reportPath)));
+        // The template loaded before stays in use; the preview says so.
+        m_templateNotice = templateNotice(path, e.message(), m_reportPath);
     }
+}
+
+QString ProcessedOrdersWindow::templateNotice(const QString& path, const QString& why, const QString& shownInstead) {
+    // Right to left, each file name keeps its own order ("/tmp/x.fr3", not "tmp/x.fr3/").
+    const QString name = QDir::toNativeSeparators(path);
+    const QString reason = QString(why).replace(name, isolatedLeftToRight(name));
+    if (shownInstead.isEmpty())
+        return tr("Template %1 could not be loaded: %2; showing the built-in receipt")
+            .arg(isolatedLeftToRight(name), reason);
+    return tr("Template %1 could not be loaded: %2; showing the template %3")
+        .arg(isolatedLeftToRight(name), reason, isolatedLeftToRight(QDir::toNativeSeparators(shownInstead)));
 }
 
 report::PreparedDocument ProcessedOrdersWindow::prepareInvoice(const QString& orderId) const {

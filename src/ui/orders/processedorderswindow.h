@@ -37,6 +37,11 @@ class ProcessedOrdersWindow : public QWidget {
 public:
     ProcessedOrdersWindow(DataModule& dm, Prompter& prompter, ShopAccess shop, QWidget* parent = nullptr);
 
+    // What the preview's notice says when the template `path` could not be loaded (`why`, the loader's
+    // message): the built-in receipt shows instead, or the template `shownInstead` when one is named. Right
+    // to left, every file name in it is an isolated left-to-right run.
+    static QString templateNotice(const QString& path, const QString& why, const QString& shownInstead = {});
+
     // Keeps `claim` (this program shows the orders of the working tables) until the window closes.
     void holdProcessingList(std::shared_ptr<DatabaseLock> claim) { m_claim = std::move(claim); }
 
