@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace quillerby;
 using namespace quillerby::testing;
@@ -249,6 +250,21 @@ private slots:
         f.addOrder("1", "completed", "2024-01-01 10:00:00", "5.00");
         QCOMPARE(f.count(QStringLiteral("Orders000")), 1);
         QCOMPARE(f.count(QStringLiteral("kept")), 0);
+    }
+
+    // SQLite's memory counts take one global mutex on every allocation; several connections reading at once
+    // (the statistics window, the customer list) met on it. The program turns them off before the library's
+    // first use, so they stay at nothing however much is read.
+    void sqliteKeepsNoMemoryCounts() {
+        if (TestEngine::isServer())
+            QSKIP("the embedded engine only");
+        Fixture f;
+        QVERIFY(f.test());
+        for (int i = 0; i < 50; ++i)
+            f.addOrder(QString::number(i), QStringLiteral("completed"), QStringLiteral("2024-01-01 10:00:00"),
+                       QStringLiteral("5.00"));
+        QCOMPARE(f.count(QStringLiteral("Orders000")), 50);
+        QCOMPARE(sqlite3_memory_used(), sqlite3_int64(0));
     }
 
     void taxRateKeepsItsFraction() {

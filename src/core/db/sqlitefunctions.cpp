@@ -11,6 +11,12 @@ namespace quillerby {
 
 namespace {
 
+// SQLite counts the memory it allocates behind one global mutex, taken on every allocation of every
+// connection; the statistics window and the customer list read on several connections at once and met on
+// it (about a tenth of their CPU time). Nothing in the program reads those counts. Set as the program
+// loads, before the library is first used; a call after that changes nothing and is harmless.
+[[maybe_unused]] const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 QString argText(sqlite3_value* v) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
     return QString::fromUtf8(text, sqlite3_value_bytes(v));
