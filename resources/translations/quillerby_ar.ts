@@ -925,6 +925,17 @@ customer account will be </source>
     </message>
 </context>
 <context>
+    <name>Prompter</name>
+    <message>
+        <source>Export</source>
+        <translation>تصدير</translation>
+    </message>
+    <message>
+        <source>Excel workbook (*.xlsx);;CSV (*.csv)</source>
+        <translation>مصنف Excel ‏(*.xlsx);;CSV ‏(*.csv)</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>The theme &quot;Aqua Light Slate&quot; could not be loaded: %1</source>
@@ -1978,10 +1989,6 @@ Your store has been successfully connected.</source>
         <source>Clients By State</source>
         <translation>العملاء حسب المنطقة</translation>
     </message>
-    <message>
-        <source>Excel workbook (*.xlsx);;CSV (*.csv)</source>
-        <translation>مصنف Excel ‏(*.xlsx);;CSV ‏(*.csv)</translation>
-    </message>
 </context>
 <context>
     <name>quillerby::DatabasePanel</name>
@@ -2900,10 +2907,6 @@ Your store has been successfully connected.</source>
         <translation>لم تختر أي طلب، يرجى تحديد الطلبات التي تريد طباعتها ثم التطبيق مرة أخرى</translation>
     </message>
     <message>
-        <source>Excel workbook (*.xlsx);;CSV (*.csv)</source>
-        <translation>مصنف Excel ‏(*.xlsx);;CSV ‏(*.csv)</translation>
-    </message>
-    <message>
         <source>Applying &quot;%1&quot;</source>
         <translation>جارٍ تطبيق &quot;%1&quot;</translation>
     </message>
@@ -3361,10 +3364,6 @@ Your store has been successfully connected.</source>
         <translation>عدد الفروق: %1</translation>
     </message>
     <message>
-        <source>Excel workbook (*.xlsx);;CSV (*.csv)</source>
-        <translation>مصنف Excel ‏(*.xlsx);;CSV ‏(*.csv)</translation>
-    </message>
-    <message>
         <source>History less shop</source>
         <translation>السجل ناقص المتجر</translation>
     </message>
@@ -3580,10 +3579,6 @@ Your store has been successfully connected.</source>
     <message>
         <source>Returning customers</source>
         <translation>العملاء العائدون</translation>
-    </message>
-    <message>
-        <source>Excel workbook (*.xlsx);;CSV file (*.csv)</source>
-        <translation>مصنف Excel ‏(*.xlsx);;ملف CSV ‏(*.csv)</translation>
     </message>
     <message>
         <source>Since %1 Days</source>

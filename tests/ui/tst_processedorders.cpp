@@ -459,6 +459,17 @@ private slots:
         QFile book(xlsx);
         QVERIFY(book.open(QIODevice::ReadOnly));
         QCOMPARE(book.read(2), QByteArray("PK"));
+
+        // A file that cannot be written is told, and nothing else happens; a cancelled choice does nothing.
+        f.prompter.shown.clear();
+        f.prompter.fileNames.enqueue(dir.path() + QStringLiteral("/no such folder/orders.csv"));
+        w->exportList();
+        QCOMPARE(f.prompter.shown.size(), 1);
+        QCOMPARE(f.prompter.shown[0].kind, PromptKind::Error);
+        QVERIFY2(f.prompter.shown[0].text.contains(QStringLiteral("orders.csv")),
+                 qPrintable(f.prompter.shown[0].text));
+        w->exportList();
+        QCOMPARE(f.prompter.shown.size(), 1);
     }
 
     // "Veiw": enabled by the first click; warns without a default template; needs a highlighted row (check

@@ -631,15 +631,7 @@ void StatisticsWindow::exportList(QTreeWidget* list, const QString& path) const 
 }
 
 void StatisticsWindow::chooseExport(QTreeWidget* list) {
-    const QString path =
-        m_prompter.saveFileName(tr("Export"), tr("Excel workbook (*.xlsx);;CSV file (*.csv)"), this);
-    if (path.isEmpty())
-        return;
-    try {
-        exportList(list, path);
-    } catch (const Error& e) {
-        m_prompter.error(e.message(), this);
-    }
+    m_prompter.exportList([this, list](const QString& path) { exportList(list, path); }, this);
 }
 
 } // namespace quillerby

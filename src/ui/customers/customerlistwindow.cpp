@@ -279,15 +279,7 @@ void CustomerListWindow::exportTo(const QString& path) const {
 }
 
 void CustomerListWindow::exportList() {
-    const QString path =
-        m_prompter.saveFileName(tr("Export"), tr("Excel workbook (*.xlsx);;CSV (*.csv)"), this);
-    if (path.isEmpty())
-        return;
-    try {
-        exportTo(path);
-    } catch (const Error& e) {
-        m_prompter.error(e.message(), this);
-    }
+    m_prompter.exportList([this](const QString& path) { exportTo(path); }, this);
 }
 
 bool CustomerListWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -596,15 +596,7 @@ QString ProcessedOrdersWindow::totalText() const {
 }
 
 void ProcessedOrdersWindow::exportList() {
-    const QString path =
-        m_prompter.saveFileName(tr("Export"), tr("Excel workbook (*.xlsx);;CSV (*.csv)"), this);
-    if (path.isEmpty())
-        return;
-    try {
-        exportListTo(path);
-    } catch (const Error& e) {
-        m_prompter.error(e.message(), this);
-    }
+    m_prompter.exportList([this](const QString& path) { exportListTo(path); }, this);
 }
 
 void ProcessedOrdersWindow::exportListTo(const QString& path) const {

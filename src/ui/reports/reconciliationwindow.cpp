@@ -325,15 +325,7 @@ void ReconciliationWindow::exportTo(const QString& path) const {
 }
 
 void ReconciliationWindow::exportList() {
-    const QString path =
-        m_prompter.saveFileName(tr("Export"), tr("Excel workbook (*.xlsx);;CSV (*.csv)"), this);
-    if (path.isEmpty())
-        return;
-    try {
-        exportTo(path);
-    } catch (const Error& e) {
-        m_prompter.error(e.message(), this);
-    }
+    m_prompter.exportList([this](const QString& path) { exportTo(path); }, this);
 }
 
 report::PreparedDocument ReconciliationWindow::printDocument() const {

@@ -1,12 +1,33 @@
 #include "widgets/prompter.h"
 
+#include "common/error.h"
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTextStream>
 
 namespace quillerby {
+
+namespace {
+struct PrompterTexts {
+    Q_DECLARE_TR_FUNCTIONS(Prompter)
+};
+} // namespace
+
+void Prompter::exportList(const std::function<void(const QString& path)>& write, QWidget* parent) {
+    const QString path = saveFileName(PrompterTexts::tr("Export"),
+                                      PrompterTexts::tr("Excel workbook (*.xlsx);;CSV (*.csv)"), parent);
+    if (path.isEmpty())
+        return;
+    try {
+        write(path);
+    } catch (const Error& e) {
+        error(e.message(), parent);
+    }
+}
 
 PromptAnswer QtPrompter::show(PromptKind kind, const QString& text, PromptButtons buttons, QWidget* parent) {
     QMessageBox box(parent ? parent : QApplication::activeWindow());

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QWidget;
 
 namespace quillerby {
@@ -44,6 +46,10 @@ public:
     PromptAnswer confirm(const QString& text, PromptButtons buttons, QWidget* parent = nullptr) {
         return show(PromptKind::Confirmation, text, buttons, parent);
     }
+
+    // "Export" of a window's list: asks where to save it (an Excel workbook or a CSV file, told apart by the
+    // name's ending) and hands the path to `write`; an Error it raises is shown. Nothing when cancelled.
+    void exportList(const std::function<void(const QString& path)>& write, QWidget* parent = nullptr);
 
     // The text as a message box shows it.
     static QString displayText(QString text) {
