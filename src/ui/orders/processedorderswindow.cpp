@@ -472,7 +472,8 @@ void ProcessedOrdersWindow::loadTemplate(const QString& path) {
     }
 }
 
-QString ProcessedOrdersWindow::templateNotice(const QString& path, const QString& why, const QString& shownInstead) {
+QString ProcessedOrdersWindow::templateNotice(const QString& path, const QString& why,
+                                              const QString& shownInstead) {
     // Right to left, each file name keeps its own order ("/tmp/x.fr3", not "tmp/x.fr3/").
     const QString name = QDir::toNativeSeparators(path);
     const QString reason = QString(why).replace(name, isolatedLeftToRight(name));
