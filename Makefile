@@ -5,7 +5,8 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-real test-asan fuzz-build fuzz screenshots bench demo demo-accounting clean
+.PHONY: deps configure build run test test-real test-asan fuzz-build fuzz screenshots bench demo demo-accounting clean \
+	windows windows-deps test-windows screenshots-windows
 
 deps:
 	@bash scripts/deps.sh
@@ -96,5 +97,32 @@ demo-accounting: build
 bench: build
 	@bash bench/run.sh $(BUILD_DIR)
 
+# The Windows program, cross-built with MinGW-w64: its dependencies are built once into QUILLERBY_WIN_CACHE
+# (default ~/.cache/quillerby-win), then dist/ gets the installer and the portable zip. See README, Windows.
+WIN_BUILD_DIR ?= build-win
+QUILLERBY_WIN_CACHE ?= $(HOME)/.cache/quillerby-win
+export QUILLERBY_WIN_CACHE
+QUILLERBY_WIN_PREFIX ?= $(QUILLERBY_WIN_CACHE)/prefix
+export QUILLERBY_WIN_PREFIX
+windows-deps:
+	@bash scripts/deps.sh --windows
+	@bash scripts/windows/build-deps.sh
+
+windows: windows-deps
+	cmake -S . -B $(WIN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/windows/mingw-w64.cmake -DCMAKE_PREFIX_PATH=$(QUILLERBY_WIN_PREFIX) \
+	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/windows/wine-run.sh $(CMAKE_FLAGS)
+	cmake --build $(WIN_BUILD_DIR) -j $(JOBS)
+	bash scripts/windows/package.sh $(WIN_BUILD_DIR) dist
+
+# The Windows program proven under Wine (with Xvfb): the test programs, the command line end to end against
+# the demo shop, two programs on one database, the installer, and screenshots. Not part of `make test`.
+test-windows: windows build
+	bash scripts/windows/test-windows.sh $(WIN_BUILD_DIR) $(BUILD_DIR) dist
+
+screenshots-windows: windows
+	bash scripts/windows/test-windows.sh $(WIN_BUILD_DIR) $(BUILD_DIR) dist --screenshots-only
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WIN_BUILD_DIR)

@@ -526,6 +526,18 @@ The file was not changed. Mend it in the settings window and save, or edit it by
         <source>Cannot write %1: %2</source>
         <translation>تعذّرت الكتابة في %1: %2</translation>
     </message>
+    <message>
+        <source>Cannot protect %1: the current user is unknown (error %2).</source>
+        <translation>تعذّرت حماية %1: المستخدم الحالي غير معروف (الخطأ %2).</translation>
+    </message>
+    <message>
+        <source>Cannot protect %1 (error %2).</source>
+        <translation>تعذّرت حماية %1 (الخطأ %2).</translation>
+    </message>
+    <message>
+        <source>Cannot protect %1.</source>
+        <translation>تعذّرت حماية %1.</translation>
+    </message>
 </context>
 <context>
     <name>DataModule</name>

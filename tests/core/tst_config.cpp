@@ -1,4 +1,5 @@
 #include "common/error.h"
+#include "common/ownerfile.h"
 #include "config/configcheck.h"
 #include "config/connectionconfig.h"
 #include "config/datamodule.h"
@@ -63,11 +64,7 @@ private slots:
         QVERIFY(
             text.contains(QStringLiteral("Password=") + QString::fromLatin1(p.password.toUtf8().toBase64())));
         // It holds a password: nobody but its owner may read it.
-        const auto perms = QFile::permissions(folder + QStringLiteral("config.ini"));
-        QVERIFY(perms & QFileDevice::ReadOwner);
-        QCOMPARE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                          QFileDevice::WriteOther),
-                 QFileDevice::Permissions());
+        QVERIFY(onlyOwnerMayAccess(folder + QStringLiteral("config.ini")));
 
         // A second write with the governing flags off leaves the governed keys as they were, and a key the
         // program does not know survives.

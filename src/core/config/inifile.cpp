@@ -1,6 +1,7 @@
 #include "config/inifile.h"
 
 #include "common/error.h"
+#include "common/ownerfile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -152,9 +153,7 @@ void IniFile::save(const QString& path) const {
     f.write(toText().toUtf8());
     if (!f.commit())
         throw Error(ConfigurationTexts::tr("Cannot write %1: %2").arg(path, f.errorString()));
-#ifndef Q_OS_WIN
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-#endif
+    restrictToOwner(path);
 }
 
 } // namespace quillerby

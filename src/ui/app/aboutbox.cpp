@@ -5,9 +5,9 @@
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QSvgWidget>
 #include <QVBoxLayout>
 
 namespace quillerby {
@@ -22,9 +22,10 @@ AboutBox::AboutBox(Prompter& prompter, QWidget* parent) : QDialog(parent) {
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
 
-    auto* picture = new QSvgWidget(QStringLiteral(":/icons/app.svg"), panel);
+    auto* picture = new QLabel(panel);
     picture->setObjectName(QStringLiteral("ProgramIcon"));
     picture->setFixedSize(150, 150);
+    picture->setPixmap(QIcon(QStringLiteral(":/icons/app.svg")).pixmap(picture->size(), devicePixelRatioF()));
 
     auto* productLabel = new QLabel(tr("Product Name"), panel);
     productLabel->setObjectName(QStringLiteral("ProductNameCaption"));
