@@ -1,4 +1,5 @@
 #include "common/error.h"
+#include "db/databaselock.h"
 #include "store/ordersync.h"
 #include "store/productsync.h"
 #include "store/requestwindow.h"
@@ -816,6 +817,41 @@ private slots:
                  QStringLiteral("Renamed"));
         QCOMPARE(sync.modifiedAfter(), QStringLiteral("2024-04-01 08:00:01"));
         QCOMPARE(sync.storedProducts().size(), 62);
+    }
+
+    // Each synchronisation has a lock of its own: while another program holds the order synchronisation's,
+    // the products are synchronised, and the other way round; a holder of the same one refuses it before it
+    // asks the shop anything.
+    void eachSyncHasALockOfItsOwn_data() {
+        QTest::addColumn<QString>("sync"); // "orders" or "products"
+        QTest::addColumn<QString>("held"); // by another program
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("products while orders are synchronised") << "products" << locks::kOrderSync << true;
+        QTest::newRow("products while products are synchronised")
+            << "products" << locks::kProductSync << false;
+        QTest::newRow("orders while products are synchronised") << "orders" << locks::kProductSync << true;
+        QTest::newRow("orders while orders are synchronised") << "orders" << locks::kOrderSync << false;
+    }
+    void eachSyncHasALockOfItsOwn() {
+        QFETCH(QString, sync);
+        QFETCH(QString, held);
+        QFETCH(bool, runs);
+        ShopFixture f;
+        f.server().putOrder(order(1, QStringLiteral("completed"), day(1)));
+        f.server().putProduct(product(1, day(1)));
+        DatabaseLock other(f.dm, ConnectionRole::Local, held);
+        QVERIFY(other.tryAcquire());
+        int stored = 0;
+        try {
+            stored = sync == QLatin1String("orders") ? OrderSync(f.dm, f.access()).run({}).added
+                                                     : ProductSync(f.dm, f.access()).run({}).products;
+        } catch (const LockBusy& e) {
+            QVERIFY2(!runs, qPrintable(e.message()));
+            QCOMPARE(f.server().requests().size(), 0);
+            return;
+        }
+        QVERIFY2(runs, "it ran while the same synchronisation held its lock");
+        QCOMPARE(stored, 1);
     }
 
     void productSyncFailureMidRunResumesWhereItStarted() {
