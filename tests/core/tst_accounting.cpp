@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUuid>
 
 using namespace quillerby;
 using namespace quillerby::testing;
@@ -185,6 +186,38 @@ private slots:
         QCOMPARE(f.accCount(QStringLiteral("select count(*) from bu000 where textfld1 = '11'")), 1);
         QCOMPARE(DataModule::filterDateText(scalar(f.acc(), QStringLiteral("select Date from bu000 where textfld1 = '14'"))),
                  QStringLiteral("2024-03-05 17:42:09"));
+    }
+
+    // A new customer's account code follows the numerically highest code under the parent account (the
+    // stand-in has 1311), whatever order the accounting database returns the codes in: never a code taken.
+    void newAccountCodeFollowsTheHighestCode_data() {
+        QTest::addColumn<QStringList>("codes"); // added under 131 in this order
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a lower code added last") << QStringList{"1313", "1312"} << "1314";
+        QTest::newRow("longer codes, highest added first") << QStringList{"13110", "1319", "1312"} << "13111";
+    }
+    void newAccountCodeFollowsTheHighestCode() {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, expected);
+        Fixture f;
+        f.server().putOrder(waiting(71, "0501", lamp()));
+        f.integrate(true);
+        f.retrieve();
+        for (const QString& code : codes)
+            execSql(f.acc(),
+                    QStringLiteral("insert into ac000 (guid, code, name, parentguid) "
+                                   "select :g, :c, :n, guid from ac000 where code = '131'"),
+                    {{"g", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                     {"c", code},
+                     {"n", "Earlier customer"}});
+        AccountingPosting(f.dm).post({"71"});
+        QCOMPARE(
+            scalar(f.acc(), QStringLiteral("select code from ac000 where name = 'Ann Lee  0501'")).toString(),
+            expected);
+        QCOMPARE(
+            scalar(f.acc(), QStringLiteral("select count(*) from ac000 where code = :c"), {{"c", expected}})
+                .toInt(),
+            1);
     }
 
     void cashBillsWithoutOwnAccounts() {
