@@ -268,6 +268,30 @@ private slots:
                 QCOMPARE(g.queryValue(QStringLiteral("_fields")), QStringLiteral("id,status,total,refunds"));
     }
 
+    // Totals agree when they round to the same cent: a history total off by a float's error (either way, and
+    // anything below half a cent) is no difference, in the order list or in the summary; a cent is one.
+    void totalsCompareToTheCent_data() {
+        QTest::addColumn<QString>("history");
+        QTest::addColumn<bool>("differs"); // from the shop's 105.00
+        QTest::newRow("a float's error below") << "104.99999999" << false;
+        QTest::newRow("less than half a cent above") << "105.004" << false;
+        QTest::newRow("a cent less") << "104.99" << true;
+        QTest::newRow("a cent more") << "105.01" << true;
+    }
+    void totalsCompareToTheCent() {
+        QFETCH(QString, history);
+        QFETCH(bool, differs);
+        Fixture f;
+        Planned p = kOrders[1];
+        p.total = QStringLiteral("105.00");
+        f.server().putOrder(shopOrder(p, QStringLiteral("completed")));
+        OrderSync(f.dm, f.access()).run({});
+        execSql(f.db(), QStringLiteral("update Orders000 set Order_total = :t"), {{"t", history}});
+        const ReconciliationReport r = f.reconcile();
+        QCOMPARE(named(r), differs ? QStringList{"Total differs|102"} : QStringList{});
+        QCOMPARE(summary(r, QStringLiteral("completed"))->localAgrees, !differs);
+    }
+
     // A shop that fails ends the comparison with its error; a period backwards is refused.
     void failures() {
         Fixture f;
