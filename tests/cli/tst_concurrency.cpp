@@ -517,16 +517,22 @@ private slots:
     // failure is raised at once.
     void lockConflictsAreRetried_data() {
         QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<int>("failures");
         QTest::addColumn<int>("runs");
         QTest::addColumn<bool>("succeeds");
-        QTest::newRow("deadlock victim twice") << "1205" << 2 << 3 << true;
-        QTest::newRow("lock time-out once") << "1222" << 1 << 2 << true;
-        QTest::newRow("busy every time") << "5" << 99 << kLockConflictTries << false;
-        QTest::newRow("other failure") << "547" << 1 << 1 << false;
+        const QString inTheWay = QStringLiteral("in the way");
+        QTest::newRow("deadlock victim twice") << "1205" << inTheWay << 2 << 3 << true;
+        QTest::newRow("lock time-out once") << "1222" << inTheWay << 1 << 2 << true;
+        QTest::newRow("busy every time") << "5" << inTheWay << 99 << kLockConflictTries << false;
+        QTest::newRow("other failure") << "547" << inTheWay << 1 << 1 << false;
+        // The T-SQL server's answer to two set-ups writing its catalogue at once.
+        QTest::newRow("catalogue updated by another")
+            << "XX000" << QStringLiteral("ERROR: tuple concurrently updated") << 2 << 3 << true;
     }
     void lockConflictsAreRetried() {
         QFETCH(QString, code);
+        QFETCH(QString, message);
         QFETCH(int, failures);
         QFETCH(int, runs);
         QFETCH(bool, succeeds);
@@ -543,7 +549,7 @@ private slots:
                 ++ran;
                 execSql(db, "insert into copyitems (order_id) values ('x')");
                 if (ran <= failures)
-                    throw DatabaseError(QStringLiteral("in the way"), code);
+                    throw DatabaseError(message, code);
             });
         } catch (const Error& e) {
             error = e.message();
@@ -555,6 +561,22 @@ private slots:
         if (!succeeds && code != QLatin1String("547"))
             QVERIFY2(error.contains(QStringLiteral("tried %1 times").arg(kLockConflictTries)),
                      qPrintable(error));
+    }
+
+    // Two programs setting up their databases at the same moment (two PCs installing, two test programs)
+    // both succeed: the server's catalogue taken by the other is waited for, not reported.
+    void twoSetUpsAtOnce() {
+        QTemporaryDir a, b;
+        ServerDatabase first, second;
+        const auto [one, two] = together(QStringList{"--home", a.path()} + setupArgs(first),
+                                         QStringList{"--home", b.path()} + setupArgs(second));
+        QVERIFY2(one.code == 0, qPrintable(one.out + one.err));
+        QVERIFY2(two.code == 0, qPrintable(two.out + two.err));
+        for (const QTemporaryDir* home : {&a, &b}) {
+            DataModule dm(AppPaths::fromFolders(home->path(), home->path()));
+            dm.openAtStartup();
+            QCOMPARE(count(dm.local(), "select count(*) from Orders000"), 0);
+        }
     }
 
     // What each engine reports when another connection is in the way is recognised as a lock conflict: a

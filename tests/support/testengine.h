@@ -73,8 +73,9 @@ struct TestEngine {
             db.setDatabaseName(DataModule::odbcConnectionString(params(QString()), database));
             if (!db.open())
                 qFatal("T-SQL server: %s", qPrintable(db.lastError().text()));
+            // Test programs set up side by side: the server's catalogue may be busy with another's.
             for (const QString& s : sql)
-                execSql(db, s);
+                retriedOnLockConflict([&] { execSql(db, s); });
             db.close();
         }
         QSqlDatabase::removeDatabase(name);

@@ -55,7 +55,9 @@ void SchemaInstaller::createDatabase(const QSqlDatabase& master, const QString& 
         return;
     // An identifier cannot be a parameter; the name was checked to hold letters, digits and "_" only.
     QString sql = m_catalogue.statement(QStringLiteral("create_database"));
-    execBatch(master, sql.replace(QStringLiteral("{database}"), name));
+    sql.replace(QStringLiteral("{database}"), name);
+    // Two set-ups at once (two PCs, or two programs) may meet in the server's catalogue: tried again.
+    retriedOnLockConflict([&] { execBatch(master, sql); });
 }
 
 void SchemaInstaller::installSchema(const QSqlDatabase& local, const QString& documentsPath) const {

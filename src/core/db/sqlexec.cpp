@@ -135,7 +135,9 @@ bool isLockConflict(const Error& e) {
     return text.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
            text.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive) ||
            text.contains(QLatin1String("Lock request time out"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive);
+           text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+           // The T-SQL server's catalogue met another set-up's change (two CREATE DATABASE at once).
+           text.contains(QLatin1String("tuple concurrently updated"), Qt::CaseInsensitive);
 }
 
 int lockConflictPauseMs(int attempt) {

@@ -97,4 +97,21 @@ template <typename F> void inRetriedTransaction(const QSqlDatabase& db, F&& work
     }
 }
 
+// `work` that runs outside a transaction (CREATE DATABASE cannot run inside one), run again as
+// inRetriedTransaction runs its work: kLockConflictTries in all while it fails with a lock conflict.
+template <typename F> void retriedOnLockConflict(F&& work) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            work();
+            return;
+        } catch (const Error& e) {
+            if (!isLockConflict(e))
+                throw;
+            if (attempt >= kLockConflictTries)
+                throw Error(lockConflictText(e));
+        }
+        pauseForLockConflict(attempt + 1);
+    }
+}
+
 } // namespace quillerby
