@@ -56,37 +56,53 @@ QString pageOf(const demo::RecordedRequest& r) {
 class TestHostileShop : public QObject {
     Q_OBJECT
 
-private slots:
-    void faultEndsCleanlyAndTheNextRunStoresTheShop_data() {
+    // The rows of one list, or half of them (part 1 or 2).
+    static void faultRows(const QString& list, int part) {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message"); // a part of the run's error; empty: the run succeeds
-        for (const QString list : {QStringLiteral("orders"), QStringLiteral("products")}) {
-            const auto row = [&](const char* fault, const char* message) {
-                QTest::addRow("%s: %s", qPrintable(list), fault)
-                    << list << QString::fromLatin1(fault) << QString::fromUtf8(message);
-            };
-            row("body cut off", "closed the connection before the answer was complete");
-            row("body not JSON", "answer for page 2 is not valid JSON");
-            row("HTML page with 200",
-                "answered page 2 with a web page (200 text/html; charset=UTF-8, \"Account "
-                "Suspended\")");
-            row("10 MB string member", "");
-            row("number where text is expected", "");
-            row("text where a number or flag is expected",
-                list == u"orders" ? "Order 5039: \"12,50 SAR\" is not a valid number (price)."
-                                  : "Product 5039: \"maybe\" is not true or false.");
-            row("list where text is expected", "5039: ");
-            if (list == u"orders")
-                row("amount that is not finite", "Order 5039: \"inf\" is not a valid number (price).");
-            row("more pages announced than there are", "");
-            row("fewer pages announced than there are", "");
-            row("the same record on two pages", "");
-            row("redirect to another host", "a redirect to https://shop.invalid/wp-json/wc/v3/");
-            row("connection stalls after the headers", "did not answer for 1 second");
-            row("500 in the middle", "\"500 Internal Server Error\"");
-        }
+        QList<QPair<QString, QString>> rows;
+        const auto row = [&](const char* fault, const char* message) {
+            rows.append({QString::fromLatin1(fault), QString::fromUtf8(message)});
+        };
+        row("body cut off", "closed the connection before the answer was complete");
+        row("body not JSON", "answer for page 2 is not valid JSON");
+        row("HTML page with 200",
+            "answered page 2 with a web page (200 text/html; charset=UTF-8, \"Account "
+            "Suspended\")");
+        row("10 MB string member", "");
+        row("number where text is expected", "");
+        row("text where a number or flag is expected",
+            list == u"orders" ? "Order 5039: \"12,50 SAR\" is not a valid number (price)."
+                              : "Product 5039: \"maybe\" is not true or false.");
+        row("list where text is expected", "5039: ");
+        if (list == u"orders")
+            row("amount that is not finite", "Order 5039: \"inf\" is not a valid number (price).");
+        row("more pages announced than there are", "");
+        row("fewer pages announced than there are", "");
+        row("the same record on two pages", "");
+        row("redirect to another host", "a redirect to https://shop.invalid/wp-json/wc/v3/");
+        row("connection stalls after the headers", "did not answer for 1 second");
+        row("500 in the middle", "\"500 Internal Server Error\"");
+        const qsizetype half = (rows.size() + 1) / 2;
+        for (qsizetype i = part == 1 ? 0 : half; i < (part == 1 ? half : rows.size()); ++i)
+            QTest::addRow("%s: %s", qPrintable(list), qPrintable(rows[i].first))
+                << list << rows[i].first << rows[i].second;
     }
+
+private slots:
+    // Each row sets up a database of its own, which takes seconds on a busy T-SQL server: the rows are spread
+    // over four functions, each well inside QtTest's limit for one function.
+    void orderFaultsPart1_data() { faultRows(QStringLiteral("orders"), 1); }
+    void orderFaultsPart1() { faultEndsCleanlyAndTheNextRunStoresTheShop(); }
+    void orderFaultsPart2_data() { faultRows(QStringLiteral("orders"), 2); }
+    void orderFaultsPart2() { faultEndsCleanlyAndTheNextRunStoresTheShop(); }
+    void productFaultsPart1_data() { faultRows(QStringLiteral("products"), 1); }
+    void productFaultsPart1() { faultEndsCleanlyAndTheNextRunStoresTheShop(); }
+    void productFaultsPart2_data() { faultRows(QStringLiteral("products"), 2); }
+    void productFaultsPart2() { faultEndsCleanlyAndTheNextRunStoresTheShop(); }
+
+private:
     void faultEndsCleanlyAndTheNextRunStoresTheShop() {
         QFETCH(QString, list);
         QFETCH(QString, fault);
