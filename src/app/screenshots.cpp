@@ -46,10 +46,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
-#include <QTemporaryDir>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
@@ -284,9 +285,9 @@ bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access,
             while (bar > 0 && chart->value(0, bar) <= 0)
                 --bar;
             QMouseEvent move(QEvent::MouseMove, chart->barRect(0, bar).center(),
-                             chart->viewport()->mapToGlobal(chart->barRect(0, bar).center()), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(chart->viewport(), &move);
+                             chart->mapToGlobal(chart->barRect(0, bar).center()), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(chart, &move);
         }
         QApplication::processEvents();
         ok &= save(w, shot(QStringLiteral("statistics-window")));

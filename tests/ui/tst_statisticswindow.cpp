@@ -3,12 +3,10 @@
 #include "app/interfacelanguage.h"
 #include "support/orderhistory.h"
 #include "support/scriptedprompter.h"
+#include "widgets/barchart.h"
 #include "widgets/pie3dwidget.h"
+#include "widgets/piechart.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QAbstractBarSeries>
-#include <QChartView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
@@ -131,7 +129,7 @@ private slots:
             QCOMPARE(chart->value(1, 0), 23.0);
     }
 
-    // Legend click toggles a year; a background click shows it again; the bar under the pointer gets its
+    // A legend click toggles a year; a background click shows it again; the bar under the pointer gets its
     // value mark, which stays.
     void monthlyChartInteraction() {
         OrderHistory f;
@@ -149,19 +147,21 @@ private slots:
         const QRect bar = chart->barRect(1, 0);
         QVERIFY(!bar.isEmpty());
         QVERIFY(!chart->isMarkVisible(1, 0));
-        QTest::mouseMove(chart->viewport(), bar.center());
+        QTest::mouseMove(chart, bar.center());
         QVERIFY(chart->isMarkVisible(1, 0));
         QVERIFY(!chart->isMarkVisible(0, 0));
-        QTest::mouseMove(chart->viewport(), QPoint(2, 2));
+        QTest::mouseMove(chart, QPoint(2, 2));
         QVERIFY(chart->isMarkVisible(1, 0));
 
+        QTest::mouseClick(chart, Qt::LeftButton, {}, chart->legendEntryRect(0).center());
+        QVERIFY(!chart->isSeriesVisible(0));
+        QVERIFY(chart->isSeriesVisible(1));
+        QVERIFY(chart->barRect(0, 0).isEmpty());
+        // The value axis scales to the year shown (40).
+        QVERIFY(chart->valueAxisTicks().last() < 100);
         chart->toggleSeries(1);
         QVERIFY(!chart->isSeriesVisible(1));
-        QVERIFY(chart->isSeriesVisible(0));
-        QVERIFY(chart->barRect(1, 0).isEmpty());
-        chart->toggleSeries(0);
-        QVERIFY(!chart->isSeriesVisible(0));
-        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, QPoint(5, chart->viewport()->height() - 5));
+        QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(5, chart->height() - 5));
         QVERIFY(chart->isSeriesVisible(0));
         QVERIFY(chart->isSeriesVisible(1));
     }
@@ -186,14 +186,15 @@ private slots:
         QCOMPARE(w.citiesChart()->slices().size(), 1);
         // The charts fill in the order cities, products, devices, payment methods: after the products, none.
         QVERIFY(w.devicesChart()->slices().isEmpty());
-        QVERIFY(w.paymentChart()->chart()->series().isEmpty());
+        QVERIFY(w.paymentChart()->slices().isEmpty());
         QCOMPARE(list(w, "ListView1")->topLevelItemCount(), 0);
         QCOMPARE(label(w, "CompletedCount"), QStringLiteral("0"));
     }
 
     // Top products: each bar's length is its quantity on an axis that ends just past the largest, so the
-    // longest bar fills most of the chart and the others stand in proportion to it; every bar keeps its own
-    // product's name, also when two products share a name (two SKUs) or start alike past the label's room.
+    // longest bar fills most of the chart and the others stand in proportion to it; every bar stands beside
+    // its own product's name, also when two products share a name (two SKUs) or start alike past the
+    // label's room.
     void topProductsStandInProportion() {
         OrderHistory f;
         QVERIFY(f.setUp());
@@ -213,30 +214,223 @@ private slots:
         w.resize(1400, 860);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QChart* chart = w.findChild<QChartView*>(QStringLiteral("DBChart3"))->chart();
-        auto* series = qobject_cast<QAbstractBarSeries*>(chart->series().value(0));
-        QVERIFY(series);
-        auto* names = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Vertical).value(0));
-        QVERIFY(names);
-        QBarSet* set = series->barSets().value(0);
-        QCOMPARE(names->count(), set->count());
-        QCOMPARE(set->count(), int(lines.size()));
-        // Bottom-up: the last category is the best seller.
-        const auto row = [&](int fromTop) { return set->count() - 1 - fromTop; };
+        BarChart* chart = w.findChild<BarChart*>(QStringLiteral("DBChart3"));
+        QVERIFY(chart);
+        QCOMPARE(chart->setCount(), 1);
+        QCOMPARE(chart->categories().size(), lines.size());
+        // From the top, the best seller first.
         const QList<QPair<QString, double>> expectedTop{
             {"Dates", 300}, {"Dates (D2)", 150}, {QStringLiteral("Arabic Coffee Cups (Se\u2026"), 100}};
         for (int i = 0; i < expectedTop.size(); ++i) {
-            QCOMPARE(names->at(row(i)), expectedTop[i].first);
-            QCOMPARE(set->at(row(i)), expectedTop[i].second);
+            QCOMPARE(chart->categoryLabel(i), expectedTop[i].first);
+            QCOMPARE(chart->value(0, i), expectedTop[i].second);
         }
-        QVERIFY(names->at(row(3)).startsWith(names->at(row(2))));
-        QCOMPARE(set->at(row(3)), 90.0);
+        QVERIFY(chart->categories().at(3).startsWith(chart->categories().at(2)));
+        QCOMPARE(chart->value(0, 3), 90.0);
+        for (int i = 0; i < lines.size(); ++i) {
+            const QRect bar = chart->barRect(0, i);
+            const QRect name = chart->categoryLabelRect(i);
+            QVERIFY2(bar.center().y() >= name.top() && bar.center().y() <= name.bottom(),
+                     qPrintable(QStringLiteral("bar %1 at %2, its name at %3 to %4")
+                                    .arg(i)
+                                    .arg(bar.center().y())
+                                    .arg(name.top())
+                                    .arg(name.bottom())));
+        }
 
-        const QRectF plot = chart->plotArea();
-        const auto barEnd = [&](int qty) { return chart->mapToPosition(QPointF(qty, 0), series).x() - plot.left(); };
-        QVERIFY2(barEnd(300) > 0.6 * plot.width() && barEnd(300) <= plot.width(),
-                 qPrintable(QStringLiteral("%1 of %2").arg(barEnd(300)).arg(plot.width())));
-        QVERIFY(qAbs(barEnd(150) - barEnd(300) / 2) < 2);
+        const QRect plot = chart->plotArea();
+        const int longest = chart->barRect(0, 0).width();
+        QVERIFY2(longest > 0.6 * plot.width() && longest <= plot.width(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(longest).arg(plot.width())));
+        QVERIFY(qAbs(chart->barRect(0, 1).width() - longest / 2.0) < 2);
+    }
+
+    // At the window's usual size, in either language, the payment methods are listed with their colours,
+    // names and numbers of orders, most used first, each line whole.
+    void paymentMethodsListed_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << int(Language::English);
+        QTest::newRow("Arabic") << int(Language::Arabic);
+    }
+    void paymentMethodsListed() {
+        QFETCH(int, language);
+        Translation translation;
+        QVERIFY(applyLanguage(translation, Language(language)));
+        OrderHistory f;
+        QVERIFY(f.setUp());
+        OrderHistory::Order o;
+        o.date = at(2024, 5, 1);
+        for (const char* payment : {"cod", "bacs", "cod", "stripe", "cod", "bacs"}) {
+            o.payment = QLatin1String(payment);
+            f.add(o);
+        }
+        ScriptedPrompter prompter;
+        StatisticsWindow w(f.dm, prompter, QStringLiteral("cs"));
+        w.resize(1400, 860);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        PieChart* chart = w.paymentChart();
+        QCOMPARE(chart->objectName(), QStringLiteral("DBChart5"));
+        const QList<PieChart::LegendLine> lines = chart->legendLines();
+        QStringList shown;
+        for (const PieChart::LegendLine& line : lines) {
+            shown << line.label + QLatin1Char('=') + line.value;
+            QVERIFY(chart->rect().contains(line.box));
+            QVERIFY2(chart->rect().contains(line.text) &&
+                         line.text.width() >=
+                             chart->fontMetrics().horizontalAdvance(line.label + line.value) + 8,
+                     qPrintable(line.label));
+        }
+        QCOMPARE(shown, (QStringList{"cod=3", "bacs=2", "stripe=1"}));
+        Translation english;
+        applyLanguage(english, Language::English);
+    }
+
+    // The value axis reads round, distinct ticks from 0 to just past the largest bar, whole numbers for
+    // counts, at any size; a bar's length is its value on that axis.
+    void valueAxisTicks_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<double>("largest");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("one item") << int(Qt::Horizontal) << 1.0 << true << QSize(400, 300);
+        QTest::newRow("three items, wide") << int(Qt::Horizontal) << 3.0 << true << QSize(900, 200);
+        QTest::newRow("seven items, tall") << int(Qt::Vertical) << 7.0 << true << QSize(300, 700);
+        QTest::newRow("nothing sold") << int(Qt::Vertical) << 0.0 << true << QSize(300, 300);
+        QTest::newRow("hundreds of items") << int(Qt::Horizontal) << 345.0 << true << QSize(400, 300);
+        QTest::newRow("small amounts") << int(Qt::Vertical) << 0.35 << false << QSize(400, 300);
+        QTest::newRow("large amounts") << int(Qt::Vertical) << 1234567.89 << false << QSize(500, 400);
+        QTest::newRow("thousands of items, small chart")
+            << int(Qt::Horizontal) << 12345.0 << true << QSize(260, 150);
+        QTest::newRow("large amounts, small chart")
+            << int(Qt::Vertical) << 1234567.89 << false << QSize(260, 150);
+    }
+    void valueAxisTicks() {
+        QFETCH(int, orientation);
+        QFETCH(double, largest);
+        QFETCH(bool, whole);
+        QFETCH(QSize, size);
+        BarChart chart{Qt::Orientation(orientation)};
+        chart.setWholeNumbers(whole);
+        chart.setValueLabelsVisible(orientation == Qt::Horizontal);
+        chart.setData({"a", "b"}, {{"Set", Qt::blue, {largest, largest / 3}}});
+        chart.resize(size);
+        const QStringList labels = chart.valueAxisLabels();
+        const QList<double> ticks = chart.valueAxisTicks();
+        const QString seen = labels.join(QLatin1Char(' '));
+        QVERIFY2(ticks.size() >= 2 && labels.size() == ticks.size(), qPrintable(seen));
+        QCOMPARE(ticks.first(), 0.0);
+        QVERIFY2(QSet<QString>(labels.begin(), labels.end()).size() == labels.size(), qPrintable(seen));
+        const double step = ticks[1];
+        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        QVERIFY2(qFuzzyCompare(mantissa, 1.0) || qFuzzyCompare(mantissa, 2.0) || qFuzzyCompare(mantissa, 5.0),
+                 qPrintable(seen));
+        if (whole)
+            QVERIFY2(step == std::round(step), qPrintable(seen));
+        for (int i = 0; i < ticks.size(); ++i) {
+            QVERIFY2(qFuzzyCompare(ticks[i] + 1, i * step + 1), qPrintable(seen));
+            bool ok = false;
+            QVERIFY2(qFuzzyCompare(QLocale().toDouble(labels[i], &ok) + 1, ticks[i] + 1) && ok,
+                     qPrintable(seen));
+        }
+        QVERIFY2(ticks.last() >= largest && (largest == 0 || largest / ticks.last() > 0.4), qPrintable(seen));
+        if (largest > 0) {
+            const QRect plot = chart.plotArea();
+            const QRect bar = chart.barRect(0, 0);
+            const double length = orientation == Qt::Horizontal ? bar.width() : bar.height();
+            const double room = orientation == Qt::Horizontal ? plot.width() : plot.height();
+            QVERIFY2(qAbs(length - largest / ticks.last() * room) <= 2, qPrintable(QString::number(length)));
+        }
+    }
+
+    // Each bar stands on its own category, the sets in their order, mirrored right to left: the months run
+    // from the right with the amounts on the right, the names stand on the right with the bars growing to
+    // the left; the legend lists the first set first from the side text starts from, and a click on an entry
+    // finds it.
+    void barsStandOnTheirCategories_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("standing") << int(Qt::Vertical) << int(Qt::LeftToRight);
+        QTest::newRow("standing, right to left") << int(Qt::Vertical) << int(Qt::RightToLeft);
+        QTest::newRow("lying") << int(Qt::Horizontal) << int(Qt::LeftToRight);
+        QTest::newRow("lying, right to left") << int(Qt::Horizontal) << int(Qt::RightToLeft);
+    }
+    void barsStandOnTheirCategories() {
+        QFETCH(int, orientation);
+        QFETCH(int, direction);
+        const bool vertical = orientation == Qt::Vertical;
+        const bool rightToLeft = direction == Qt::RightToLeft;
+        BarChart chart{Qt::Orientation(orientation)};
+        chart.setLayoutDirection(Qt::LayoutDirection(direction));
+        const QStringList categories{"First", "Second", "Third"};
+        chart.setData(categories, {{"2024", Qt::blue, {10, 20, 30}}, {"2023", Qt::red, {25, 15, 5}}});
+        chart.resize(500, 360);
+        const QRect plot = chart.plotArea();
+        // The value axis' labels take the side of the plot that the categories do not.
+        if (vertical)
+            QVERIFY(rightToLeft ? plot.left() < 12 : plot.right() > chart.width() - 12);
+        for (int c = 0; c < categories.size(); ++c) {
+            QCOMPARE(chart.categoryLabel(c), categories[c]);
+            const QRect name = chart.categoryLabelRect(c);
+            if (c > 0) {
+                const QRect before = chart.categoryLabelRect(c - 1);
+                QVERIFY(vertical
+                            ? (rightToLeft ? name.right() <= before.left() : name.left() >= before.right())
+                            : name.top() >= before.bottom());
+            }
+            if (!vertical)
+                QVERIFY(rightToLeft ? name.left() >= plot.right() : name.right() <= plot.left());
+            for (int s = 0; s < 2; ++s) {
+                const QRect bar = chart.barRect(s, c);
+                const QString where = QStringLiteral("set %1, category %2").arg(s).arg(c);
+                QVERIFY2(vertical ? bar.left() >= name.left() && bar.right() <= name.right() &&
+                                        qAbs(bar.bottom() - plot.bottom()) <= 1
+                                  : bar.center().y() >= name.top() && bar.center().y() <= name.bottom() &&
+                                        qAbs(rightToLeft ? bar.right() - plot.right()
+                                                         : bar.left() - plot.left()) <= 1,
+                         qPrintable(where));
+            }
+            const QRect first = chart.barRect(0, c), second = chart.barRect(1, c);
+            QVERIFY(vertical ? (rightToLeft ? first.left() >= second.right() : first.right() <= second.left())
+                             : first.bottom() <= second.top());
+        }
+        const QRect first = chart.legendEntryRect(0), second = chart.legendEntryRect(1);
+        QVERIFY(rightToLeft ? first.left() > second.right() : first.right() < second.left());
+        QCOMPARE(chart.legendEntryAt(second.center()), 1);
+        QCOMPARE(chart.legendEntryAt(first.center()), 0);
+    }
+
+    // A pie lists each slice by its colour and label, whole where there is room, beside the pie on its
+    // right (on its left right to left, the boxes at the right of the labels).
+    void pieLegendBesideThePie_data() {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("left to right") << int(Qt::LeftToRight);
+        QTest::newRow("right to left") << int(Qt::RightToLeft);
+    }
+    void pieLegendBesideThePie() {
+        QFETCH(int, direction);
+        const bool rightToLeft = direction == Qt::RightToLeft;
+        PieChart chart(QStringLiteral("Top Devices:"));
+        chart.setLayoutDirection(Qt::LayoutDirection(direction));
+        const QList<PieChart::Slice> slices{
+            {"Android 13; SM-A135F", 5, {}}, {"iPhone", 3, {}}, {"(none)", 1, {}}};
+        chart.setSlices(slices);
+        chart.resize(330, 170);
+        const QRect pie = chart.pieRect();
+        QVERIFY(!pie.isEmpty());
+        const QList<PieChart::LegendLine> lines = chart.legendLines();
+        QCOMPARE(lines.size(), slices.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            const PieChart::LegendLine& line = lines[i];
+            QCOMPARE(line.label, slices[i].label);
+            QVERIFY(line.value.isEmpty());
+            QVERIFY(line.text.width() >= chart.fontMetrics().horizontalAdvance(line.label));
+            QVERIFY(chart.rect().contains(line.text) && chart.rect().contains(line.box));
+            QVERIFY(rightToLeft ? line.box.left() >= line.text.right() && line.box.right() < pie.left()
+                                : line.box.right() <= line.text.left() && line.box.left() > pie.right());
+            if (i > 0)
+                QVERIFY(line.text.top() >= lines[i - 1].text.bottom());
+        }
     }
 
     // "Sales By Cities" shows every city, none joined into another slice; a legend longer than its room

@@ -4,13 +4,13 @@
 #include "common/error.h"
 #include "config/datamodule.h"
 #include "report/export/tableexport.h"
+#include "widgets/barchart.h"
 #include "widgets/gridlinedelegate.h"
 #include "widgets/pie3dwidget.h"
+#include "widgets/piechart.h"
 #include "widgets/prompter.h"
 
 #include <QAction>
-#include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -19,22 +19,17 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHorizontalBarSeries>
 #include <QLabel>
-#include <QLegend>
 #include <QLocale>
-#include <QSet>
 #include <QMenu>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QToolButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QSet>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <optional>
 
@@ -142,26 +137,6 @@ QTreeWidget* customerList(const char* name, const QStringList& headers, QWidget*
 
 } // namespace
 
-// The payment-method chart shows only its legend, which takes the whole chart below the title.
-class PaymentLegendView : public QChartView {
-public:
-    explicit PaymentLegendView(QWidget* parent) : QChartView(parent) {
-        chart()->legend()->detachFromChart();
-        chart()->legend()->setAlignment(Qt::AlignLeft);
-        chart()->legend()->setBackgroundVisible(false);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QChartView::resizeEvent(event);
-        const QRectF area = chart()->rect();
-        const qreal titleHeight = QFontMetricsF(chart()->titleFont()).height() + 10;
-        chart()->legend()->setGeometry(QRectF(area.left() + 6, area.top() + titleHeight, area.width() - 12,
-                                              area.height() - titleHeight - 4));
-        chart()->legend()->update();
-    }
-};
-
 StatisticsWindow::StatisticsWindow(DataModule& dm, Prompter& prompter, QString consumerSecret,
                                    QAction* salesByPayment, QWidget* parent)
     : QWidget(parent), m_dm(dm), m_prompter(prompter), m_cs(std::move(consumerSecret)),
@@ -217,16 +192,19 @@ void StatisticsWindow::buildLayout(QAction* salesByPayment) {
         QFrame* box = card(this);
         auto* l = new QVBoxLayout(box);
         l->setContentsMargins(2, 2, 2, 2);
-        m_products = new QChartView(box);
+        m_products = new BarChart(Qt::Horizontal, box);
         m_products->setObjectName(QStringLiteral("DBChart3"));
-        m_products->setRenderHint(QPainter::Antialiasing);
-        m_products->chart()->setTitle(tr("Top Products"));
-        m_products->chart()->legend()->hide();
-        m_products->chart()->setMargins(QMargins(2, 2, 2, 2));
+        m_products->setTitle(tr("Top Products"));
+        m_products->setLegendVisible(false);
+        m_products->setValueLabelsVisible(true);
+        m_products->setWholeNumbers(true);
         // Every item has its bar; the chart grows with them and scrolls.
         m_productsScroll = new QScrollArea(box);
         m_productsScroll->setWidget(m_products);
         m_productsScroll->setWidgetResizable(true);
+        // On the card's ground, as the other charts (the scroll area fills its widget with the window's).
+        m_products->setAutoFillBackground(false);
+        m_productsScroll->viewport()->setAutoFillBackground(false);
         m_productsScroll->setFrameShape(QFrame::NoFrame);
         m_productsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         l->addWidget(m_productsScroll, 1);
@@ -281,12 +259,12 @@ void StatisticsWindow::buildLayout(QAction* salesByPayment) {
              QColor(0xc6, 0x28, 0x28));
         grid->setColumnStretch(1, 1);
         l->addWidget(summary);
-        m_payments = new PaymentLegendView(box);
+        // Only the legend shows: each line carries its method's colour and its number of orders.
+        m_payments = new PieChart(tr("Payment Method"), box);
         m_payments->setObjectName(QStringLiteral("DBChart5"));
-        m_payments->setRenderHint(QPainter::Antialiasing);
-        m_payments->chart()->setTitle(tr("Payment Method"));
-        m_payments->chart()->setMargins(QMargins(0, 0, 0, 0));
-        m_payments->chart()->setBackgroundVisible(false);
+        m_payments->setPieVisible(false);
+        m_payments->setValuesShown(true);
+        m_payments->setValueFormatter([](double v) { return QLocale().toString(qRound64(v)); });
         m_payments->setMinimumHeight(90);
         l->addWidget(m_payments, 1);
         auto* payment = new QToolButton(box);
@@ -491,85 +469,33 @@ void StatisticsWindow::fillCharts(std::future<QList<TopProduct>>& products) {
 }
 
 void StatisticsWindow::fillTopProducts(const QList<TopProduct>& rows) {
-    QChart* chart = m_products->chart();
-    chart->removeAllSeries();
-    // A removed axis is the caller's to delete.
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    // Bars run from the top, largest first: the category axis lists bottom-up, so the rows go in reversed.
-    auto* series = new QHorizontalBarSeries(chart);
-    series->setObjectName(QStringLiteral("TopProductsSeries"));
-    auto* set = new QBarSet(tr("QTY"), series);
-    set->setColor(QColor(0x3b, 0x7d, 0xd8));
-    set->setBorderColor(QColor(0x2a, 0x5c, 0xa3));
-    set->setLabelColor(palette().color(QPalette::WindowText));
-    // Long names are shortened here: the axis would otherwise cut every label to "...". The category axis
-    // drops a label it already has, which would shift every bar below it onto another product's name, so a
-    // name met again (the same product under another SKU, or two long names alike) is told apart by its SKU
-    // and, failing that, by an invisible mark.
+    // Long names are shortened, so that the names leave the bars their room. A name met again (the same
+    // product under another SKU, or two long names alike) carries its SKU.
     const auto shortened = [](const QString& text, int room) {
         return text.size() > room ? text.left(room - 2) + QChar(0x2026) : text;
     };
     QStringList labels;
     QSet<QString> used;
+    BarChart::Set quantities{tr("QTY"), QColor(0x3b, 0x7d, 0xd8), {}};
     for (const TopProduct& row : rows) {
-        const QString name = row.item.isEmpty() ? QStringLiteral(" ") : row.item;
-        QString label = shortened(name, 24);
+        QString label = shortened(row.item, 24);
         if (used.contains(label) && !row.sku.isEmpty())
-            label = shortened(name, qMax(8, 24 - int(row.sku.size()) - 3)) + QStringLiteral(" (") + row.sku +
-                    QLatin1Char(')');
-        while (used.contains(label))
-            label += QChar(0x200B);
+            label = shortened(row.item, qMax(8, 24 - int(row.sku.size()) - 3)) + QStringLiteral(" (") +
+                    row.sku + QLatin1Char(')');
         used.insert(label);
         labels << label;
+        quantities.values << row.qty;
     }
-    QStringList items;
-    double top = 0;
-    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-        set->append(rows[i].qty);
-        items << labels[i];
-        top = qMax(top, rows[i].qty);
-    }
-    series->append(set);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    series->setBarWidth(0.7);
-    chart->addSeries(series);
-    auto* itemAxis = new QBarCategoryAxis(chart);
-    itemAxis->append(items);
-    itemAxis->setTruncateLabels(false);
-    // Right to left the names stand on the right and the bars grow to the left.
-    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    chart->addAxis(itemAxis, rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-    series->attachAxis(itemAxis);
-    auto* qtyAxis = new QValueAxis(chart);
-    qtyAxis->setRange(0, top > 0 ? top * 1.15 : 1);
-    qtyAxis->setLabelFormat(QStringLiteral("%.0f"));
-    qtyAxis->applyNiceNumbers();
-    qtyAxis->setReverse(rightToLeft);
-    chart->addAxis(qtyAxis, Qt::AlignBottom);
-    series->attachAxis(qtyAxis);
+    // Bars run from the top, largest first.
+    m_products->setData(labels, {quantities});
     m_products->setMinimumHeight(qMax(120, int(rows.size()) * 20 + 70));
 }
 
 void StatisticsWindow::fillPayments(const QList<LabelValue>& rows) {
-    QChart* chart = m_payments->chart();
-    chart->removeAllSeries();
-    // Only the legend shows: the pie has no size; each line carries its slice's colour.
-    auto* pie = new QPieSeries(chart);
-    pie->setObjectName(QStringLiteral("PaymentSeries"));
-    pie->setPieSize(0.0);
-    for (int i = 0; i < rows.size(); ++i) {
-        QPieSlice* slice = pie->append((rows[i].label.isEmpty() ? tr("(none)") : rows[i].label) +
-                                           QStringLiteral("  ") + QLocale().toString(qRound64(rows[i].value)),
-                                       rows[i].value);
-        slice->setColor(Pie3DWidget::sliceColor(i));
-        slice->setBorderColor(Pie3DWidget::sliceColor(i).darker(130));
-    }
-    chart->addSeries(pie);
+    QList<PieChart::Slice> slices;
+    for (const LabelValue& row : rows)
+        slices.append({row.label.isEmpty() ? tr("(none)") : row.label, row.value, {}});
+    m_payments->setSlices(slices);
 }
 
 void StatisticsWindow::fillList(QTreeWidget* list, std::future<ListRows>& rows) {

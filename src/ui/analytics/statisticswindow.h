@@ -8,8 +8,6 @@
 #include <vector>
 
 class QAction;
-class QBarSet;
-class QChartView;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -21,9 +19,11 @@ class QTreeWidgetItem;
 
 namespace quillerby {
 
+class BarChart;
 class DataModule;
 class MonthlySalesChart;
 class Pie3DWidget;
+class PieChart;
 class Prompter;
 
 // "General Static" (Form1): the dashboard. The order summary by status, monthly sales of the two newest
@@ -55,8 +55,8 @@ public:
 
     QProgressBar* progressBar() const { return m_progress; }
     MonthlySalesChart* monthlyChart() const { return m_monthly; }
-    QChartView* topProductsChart() const { return m_products; }
-    QChartView* paymentChart() const { return m_payments; }
+    BarChart* topProductsChart() const { return m_products; }
+    PieChart* paymentChart() const { return m_payments; }
     Pie3DWidget* citiesChart() const { return m_cities; }
     Pie3DWidget* devicesChart() const { return m_devices; }
 
@@ -109,7 +109,7 @@ private:
     QPushButton* m_moreDetails = nullptr;
     Pie3DWidget* m_cities = nullptr;
     QScrollArea* m_productsScroll = nullptr;
-    QChartView* m_products = nullptr;
+    BarChart* m_products = nullptr;
     QPushButton* m_moreDetail = nullptr;
     QLabel* m_completedCount = nullptr;
     QLabel* m_completedTotal = nullptr;
@@ -117,7 +117,7 @@ private:
     QLabel* m_cancelledTotal = nullptr;
     QLabel* m_failedCount = nullptr;
     QLabel* m_failedTotal = nullptr;
-    QChartView* m_payments = nullptr;
+    PieChart* m_payments = nullptr;
     QTreeWidget* m_returning = nullptr;
     QTreeWidget* m_lapsed = nullptr;
     Pie3DWidget* m_devices = nullptr;
