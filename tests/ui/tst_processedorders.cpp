@@ -2,17 +2,18 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/theme.h"
-#include "report/invoice/invoicereport.h"
 #include "db/sqlexec.h"
 #include "orders/columndialog.h"
 #include "orders/orderlistmodel.h"
 #include "orders/processedorderswindow.h"
+#include "report/invoice/invoicereport.h"
 #include "report/render/renderer.h"
 #include "reports/designerwindow.h"
 #include "reports/previewwindow.h"
 #include "support/scriptedprompter.h"
 #include "support/shopfixture.h"
 #include "templates/templatefiles.h"
+#include "widgets/piechart.h"
 #include "widgets/windowregistry.h"
 
 #include <QAction>
@@ -105,6 +106,13 @@ private slots:
         QVERIFY(!f.main()->findChild<QDialog*>(QStringLiteral("Formloading")));
         QCOMPARE(w->chartSlices(3).size(), 1);
         QCOMPARE(w->chartSlices(3)[0].label, QStringLiteral("cod"));
+        const auto legend = [w] {
+            QStringList labels;
+            for (const PieChart::LegendLine& line : child<PieChart>(w, "Chart4")->legendLines())
+                labels << line.label;
+            return labels;
+        };
+        QCOMPARE(legend(), QStringList{"cod"});
         // Becoming the active window again re-runs the chart queries.
         execSql(f.db(), QStringLiteral("insert into copyfromexcel (Order_id, Payment_method, Order_total) "
                                        "values ('9', 'bacs', '1.00')"));
@@ -112,6 +120,7 @@ private slots:
         f.main()->mdiArea()->setActiveSubWindow(nullptr);
         f.main()->mdiArea()->setActiveSubWindow(sub);
         QCOMPARE(w->chartSlices(3).size(), 2);
+        QCOMPARE(legend(), (QStringList{"cod", "bacs"}));
 
         QPointer<ProcessedOrdersWindow> first = w;
         QSignalSpy closed(w, &ProcessedOrdersWindow::closed);

@@ -9,30 +9,27 @@
 #include "orders/columndialog.h"
 #include "orders/orderlistmodel.h"
 #include "orders/statusactions.h"
-#include "report/print/reportprinter.h"
 #include "report/export/tableexport.h"
 #include "report/invoice/invoicereport.h"
+#include "report/print/reportprinter.h"
 #include "report/render/renderer.h"
 #include "reports/designerwindow.h"
 #include "reports/previewwindow.h"
 #include "widgets/busyindicator.h"
 #include "widgets/links.h"
 #include "widgets/operationgate.h"
+#include "widgets/piechart.h"
 #include "widgets/prompter.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLegend>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -292,21 +289,22 @@ QWidget* ProcessedOrdersWindow::buildBottom() {
     row->addWidget(summary);
 
     for (int i = 0; i < 4; ++i) {
-        auto* chart = new QChart();
-        chart->setAnimationOptions(QChart::NoAnimation);
-        chart->setBackgroundRoundness(4);
-        chart->setMargins(QMargins(2, 2, 2, 2));
-        // Beside the pie, on the side text starts from (the charts do not mirror themselves).
-        chart->legend()->setAlignment(layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight);
-        chart->legend()->setFont(QFont(font().family(), 8));
+        // Each pie on a card of its own, as on the dashboard.
+        auto* card = new QFrame(bottom);
+        card->setObjectName(QStringLiteral("ChartCard"));
+        card->setStyleSheet(QStringLiteral("QFrame#ChartCard { background: palette(base); border: 1px solid "
+                                           "palette(mid); border-radius: 4px; }"));
+        auto* l = new QVBoxLayout(card);
+        l->setContentsMargins(2, 2, 2, 2);
         // The first chart has a title; the others name their legend.
-        chart->setTitle(QCoreApplication::translate("ProcessedOrdersWindow", kChartTitles[i]));
-        auto* view = new QChartView(chart, bottom);
-        view->setObjectName(QStringLiteral("Chart%1").arg(i + 1));
-        view->setRenderHint(QPainter::Antialiasing);
-        view->setMinimumSize(220, 170);
-        m_charts << view;
-        row->addWidget(view, 1);
+        auto* chart =
+            new PieChart(QCoreApplication::translate("ProcessedOrdersWindow", kChartTitles[i]), card);
+        chart->setObjectName(QStringLiteral("Chart%1").arg(i + 1));
+        chart->setFont(QFont(font().family(), 8));
+        chart->setMinimumSize(220, 170);
+        l->addWidget(chart);
+        m_charts << chart;
+        row->addWidget(card, 1);
     }
     m_slices = QList<QList<ChartSlice>>(4);
     return bottom;
@@ -337,15 +335,10 @@ void ProcessedOrdersWindow::refreshCharts() {
             return;
         }
         m_slices[i] = slices;
-        QChart* chart = m_charts[i]->chart();
-        chart->removeAllSeries();
-        auto* series = new QPieSeries(chart);
-        series->setPieSize(0.85);
-        for (const ChartSlice& s : slices) {
-            QPieSlice* slice = series->append(s.label.isEmpty() ? tr("(none)") : s.label, s.value);
-            slice->setLabelVisible(false);
-        }
-        chart->addSeries(series);
+        QList<PieChart::Slice> shown;
+        for (const ChartSlice& s : slices)
+            shown.append({s.label.isEmpty() ? tr("(none)") : s.label, s.value, {}});
+        m_charts[i]->setSlices(shown);
     }
 }
 

@@ -17,9 +17,6 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
-class QChartView;
-class QPieSeries;
-
 namespace quillerby {
 
 class BusyIndicator;
@@ -27,6 +24,7 @@ class DataModule;
 class DatabaseLock;
 class OperationGate;
 class OrderListModel;
+class PieChart;
 class Prompter;
 
 // "Processed Order": the orders waiting to be processed with their summary and four pie charts, the bulk
@@ -150,7 +148,7 @@ private:
     InvoicePrinter m_invoicePrinter;
     QLabel* m_count = nullptr;
     QLabel* m_total = nullptr;
-    QList<QChartView*> m_charts;
+    QList<PieChart*> m_charts;
     QList<QList<ChartSlice>> m_slices;
     bool m_closing = false;
     std::shared_ptr<DatabaseLock> m_claim;
