@@ -20,7 +20,10 @@
 #include "support/scriptedprompter.h"
 #include "support/testhome.h"
 #include "templates/templatewindow.h"
+#include "widgets/barchart.h"
 #include "widgets/operationgate.h"
+#include "widgets/pie3dwidget.h"
+#include "widgets/piechart.h"
 #include "widgets/windowregistry.h"
 
 #include <QAbstractButton>
@@ -113,6 +116,12 @@ QStringList englishCaptions(QWidget* w) {
     if (auto* main = qobject_cast<QMainWindow*>(w))
         for (QAction* a : main->menuBar()->actions())
             check(QStringLiteral("menu"), a->text());
+    for (BarChart* c : w->findChildren<BarChart*>())
+        check(c->objectName(), c->title());
+    for (PieChart* c : w->findChildren<PieChart*>())
+        check(c->objectName(), c->title());
+    for (Pie3DWidget* c : w->findChildren<Pie3DWidget*>())
+        check(c->objectName(), c->title());
     return english;
 }
 
