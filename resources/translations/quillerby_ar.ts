@@ -376,14 +376,6 @@ Commands:
         <translation>تعذّر تحميل القالب %1: %2؛ سيُطبع الإيصال المدمج.</translation>
     </message>
     <message>
-        <source>The folder %1 could not be made; the report uses its built-in design.</source>
-        <translation>تعذّر إنشاء المجلد %1؛ سيستخدم التقرير تصميمه المدمج.</translation>
-    </message>
-    <message>
-        <source>%1; the report uses its built-in design.</source>
-        <translation>%1؛ سيستخدم التقرير تصميمه المدمج.</translation>
-    </message>
-    <message>
         <source>  cities list | unmatched | merges
       Prints the city table&apos;s cities with their orders, the city texts of the orders that match no city
       with theirs (most first), or the merges in force (newest first), tab-separated.
@@ -1641,6 +1633,14 @@ customer account will be </source>
     <message>
         <source>What to do</source>
         <translation>الإجراء المطلوب</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be made; the report uses its built-in design.</source>
+        <translation>تعذّر إنشاء المجلد %1؛ سيستخدم التقرير تصميمه المدمج.</translation>
+    </message>
+    <message>
+        <source>%1; the report uses its built-in design.</source>
+        <translation>%1؛ سيستخدم التقرير تصميمه المدمج.</translation>
     </message>
 </context>
 <context>

@@ -605,21 +605,12 @@ int salesReport(DataModule& dm, const QStringList& argsIn, QTextStream& out, QTe
     QString title;
     if (which == QLatin1String("monthly")) {
         report::MonthlySalesReport monthly;
-        // The design file is read from, or first written to, the reports folder of the current directory,
-        // which is made when missing; where neither can be done the built-in design is used, and said so.
-        const QString designFile = report::MonthlySalesReport::templatePath(QDir::currentPath());
-        const QString folder = QFileInfo(designFile).absolutePath();
-        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-            err << CliTexts::tr("The folder %1 could not be made; the report uses its built-in design.")
-                       .arg(QDir::toNativeSeparators(folder))
-                << Qt::endl;
-        } else {
-            try {
-                monthly.useTemplateFile(designFile);
-            } catch (const Error& e) {
-                err << CliTexts::tr("%1; the report uses its built-in design.").arg(e.message()) << Qt::endl;
-            }
-        }
+        // The design file beside the invoice templates (or where an earlier version left it), made when
+        // missing; where it can be neither read nor written the built-in design is used, and said so.
+        const QString why = monthly.useTemplateFileOrBuiltIn(report::MonthlySalesReport::templateFileFor(
+            templatefiles::reportsFolder(dm.myDocumentsPath()), QDir::currentPath()));
+        if (!why.isEmpty())
+            err << why << Qt::endl;
         doc = monthly.prepare(dataset(SalesReportData(dm).monthlySales()), dm.settings().reportNumberFormat);
         title = QCoreApplication::translate("SalesReports", "Monthly Sales Report");
     } else if (which == QLatin1String("best-selling")) {

@@ -435,17 +435,18 @@ private slots:
             QCOMPARE(cli(home + QStringList{"report", c.report, "--pdf", pdf}, {}, dir.path()).code, 0);
             QVERIFY(QFileInfo(pdf).size() > 0);
         }
-        // The monthly report made the reports folder and wrote its built-in design where the program reads
-        // it.
-        QVERIFY(QFile::exists(dir.filePath("reports/salesByYear.fr3")));
-        // Where the folder cannot be made, the built-in design prints and standard error says so.
+        // The monthly report wrote its built-in design beside the invoice templates, where the window reads it
+        // too, and made no folder in the current directory.
+        QVERIFY(QFile::exists(dir.filePath("Documents/Quillerby/2.0/Reports/salesByYear.fr3")));
+        QVERIFY(!QFileInfo::exists(dir.filePath("reports")));
+        // Where that folder cannot be made, the built-in design prints and standard error says so.
         QTemporaryDir blocked;
-        QFile notAFolder(blocked.filePath("reports"));
+        QFile notAFolder(blocked.filePath("Documents"));
         QVERIFY(notAFolder.open(QIODevice::WriteOnly));
         notAFolder.close();
-        const Run fallback =
-            cli(home + QStringList{"report", "monthly", "--html", blocked.filePath("m.html")}, {},
-                blocked.path());
+        const Run fallback = cli(QStringList{"--home", dir.path(), "--documents", blocked.filePath("Documents"),
+                                             "report", "monthly", "--html", blocked.filePath("m.html")},
+                                 {}, blocked.path());
         QVERIFY2(fallback.code == 0, qPrintable(fallback.err));
         QVERIFY2(fallback.err.contains(QStringLiteral("built-in design")), qPrintable(fallback.err));
         QFile monthly(blocked.filePath("m.html"));

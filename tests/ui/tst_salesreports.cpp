@@ -4,6 +4,7 @@
 #include "analytics/salesreportdata.h"
 #include "analytics/salesreportviewer.h"
 #include "common/error.h"
+#include "reports/previewwindow.h"
 #include "db/schema.h"
 #include "report/sales/salesreports.h"
 #include "support/reporthistory.h"
@@ -188,21 +189,40 @@ private slots:
         const auto restore = qScopeGuard([&] { QDir::setCurrent(oldCurrent); });
         QVERIFY(QDir::setCurrent(h.dir.path()));
         SalesReportViewer viewer(h.dm, h.prompter);
-        const QString path = h.dir.path() + "/reports/salesByYear.fr3";
+        // Beside the invoice templates, whatever the current directory (on Windows the program's folder,
+        // which a user cannot write); the folder is made when missing.
+        const QString path = h.dir.path() + "/Docs/Quillerby/2.0/Reports/salesByYear.fr3";
         QCOMPARE(QFileInfo(viewer.monthlyTemplatePath()).absoluteFilePath(),
                  QFileInfo(path).absoluteFilePath());
-
-        // No "reports" folder: the file cannot be written, which is an error.
-        QVERIFY_THROWS_EXCEPTION(Error, viewer.prepareMonthlyTemplate());
-        QVERIFY(!QFile::exists(path));
-        QVERIFY(viewer.showMonthly(nullptr) == nullptr);
-        QCOMPARE(h.prompter.shown.size(), 1);
-
-        // With the folder, the built-in design is written there.
-        QVERIFY(QDir(h.dir.path()).mkdir("reports"));
-        viewer.prepareMonthlyTemplate();
+        QVERIFY(viewer.prepareMonthlyTemplate().isEmpty());
         QVERIFY(QFile::exists(path));
         QCOMPARE(report::Report::load(path), report::MonthlySalesReport::builtInDesign());
+        QVERIFY(!QFileInfo::exists(h.dir.path() + "/reports"));
+
+        // Where the folder cannot be made, the report still opens with the built-in design, and says why.
+        {
+            Home blocked;
+            blocked.addYears({2024});
+            QFile notAFolder(blocked.dir.path() + "/Docs");
+            QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+            notAFolder.close();
+            SalesReportViewer fallback(blocked.dm, blocked.prompter);
+            PreviewWindow* preview = fallback.showMonthly(nullptr);
+            QVERIFY(preview);
+            delete preview;
+            QCOMPARE(blocked.prompter.shown.size(), 1);
+            QVERIFY2(blocked.prompter.texts().value(0).contains("built-in design"),
+                     qPrintable(blocked.prompter.texts().value(0)));
+            QCOMPARE(fallback.monthlyReport().design(), report::MonthlySalesReport::builtInDesign());
+        }
+
+        // A design file where an earlier version kept it (the current directory's "reports" folder) is the
+        // one read.
+        QVERIFY(QDir(h.dir.path()).mkdir("reports"));
+        QVERIFY(QFile::copy(path, h.dir.path() + "/reports/salesByYear.fr3"));
+        QCOMPARE(QFileInfo(SalesReportViewer(h.dm, h.prompter).monthlyTemplatePath()).absoluteFilePath(),
+                 QFileInfo(h.dir.path() + "/reports/salesByYear.fr3").absoluteFilePath());
+        QVERIFY(QFile::remove(h.dir.path() + "/reports/salesByYear.fr3"));
 
         // A file the user edited is read as it is, and the run-time columns join its first page.
         report::Report edited = report::MonthlySalesReport::builtInDesign();

@@ -4,6 +4,7 @@
 #include "report/layout/reportrunner.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -405,6 +406,29 @@ Report MonthlySalesReport::builtInDesign() {
 
 QString MonthlySalesReport::templatePath(const QString& folder) {
     return folder + QStringLiteral("/reports/salesByYear.fr3");
+}
+
+QString MonthlySalesReport::templateFileFor(const QString& templatesFolder, const QString& currentFolder) {
+    const QString old = templatePath(currentFolder);
+    if (QFileInfo::exists(old))
+        return old;
+    return templatesFolder + QStringLiteral("/salesByYear.fr3");
+}
+
+QString MonthlySalesReport::useTemplateFileOrBuiltIn(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        m_report = builtInDesign();
+        return SalesReportsTexts::tr("The folder %1 could not be made; the report uses its built-in design.")
+            .arg(QDir::toNativeSeparators(folder));
+    }
+    try {
+        useTemplateFile(path);
+    } catch (const Error& e) {
+        m_report = builtInDesign();
+        return SalesReportsTexts::tr("%1; the report uses its built-in design.").arg(e.message());
+    }
+    return {};
 }
 
 void MonthlySalesReport::useTemplateFile(const QString& path) {

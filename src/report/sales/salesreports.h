@@ -48,13 +48,20 @@ public:
     MonthlySalesReport();
 
     static Report builtInDesign();
-    // `folder` + "/reports/salesByYear.fr3".
+    // `folder` + "/reports/salesByYear.fr3": where earlier versions kept the design file (the current
+    // directory's "reports" folder, which on Windows is the program's folder that a user cannot write).
     static QString templatePath(const QString& folder);
+    // The design file in use: the one at the old place under `currentFolder` when it exists (the user may
+    // have edited it), else "salesByYear.fr3" in `templatesFolder`, beside the invoice templates.
+    static QString templateFileFor(const QString& templatesFolder, const QString& currentFolder);
 
     // Reads the template file at `path` when it exists (a file that cannot be read as a template is ignored:
     // the built-in design stays in use); otherwise writes the built-in design there. Raises Error when the
     // file is missing and cannot be written (for example when its folder does not exist).
     void useTemplateFile(const QString& path);
+    // The same, making the file's folder first when it is missing; where the file can be neither read nor
+    // written the built-in design is used. Returns why in that case, empty when the file is in use.
+    QString useTemplateFileOrBuiltIn(const QString& path);
 
     const Report& design() const { return m_report; }
 

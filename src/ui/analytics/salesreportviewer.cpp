@@ -5,6 +5,7 @@
 #include "config/datamodule.h"
 #include "report/model/dataset.h"
 #include "reports/previewwindow.h"
+#include "templates/templatefiles.h"
 #include "widgets/prompter.h"
 
 #include <QDir>
@@ -23,11 +24,12 @@ SalesReportViewer::SalesReportViewer(DataModule& dm, Prompter& prompter, QObject
     : QObject(parent), m_dm(dm), m_prompter(prompter) {}
 
 QString SalesReportViewer::monthlyTemplatePath() const {
-    return report::MonthlySalesReport::templatePath(QDir::currentPath());
+    return report::MonthlySalesReport::templateFileFor(templatefiles::reportsFolder(m_dm.myDocumentsPath()),
+                                                       QDir::currentPath());
 }
 
-void SalesReportViewer::prepareMonthlyTemplate() {
-    m_monthly.useTemplateFile(monthlyTemplatePath());
+QString SalesReportViewer::prepareMonthlyTemplate() {
+    return m_monthly.useTemplateFileOrBuiltIn(monthlyTemplatePath());
 }
 
 report::PreparedDocument SalesReportViewer::monthlyDocument() {
@@ -63,12 +65,9 @@ PreviewWindow* SalesReportViewer::show(report::PreparedDocument (SalesReportView
 }
 
 PreviewWindow* SalesReportViewer::showMonthly(QWidget* parent) {
-    try {
-        prepareMonthlyTemplate();
-    } catch (const Error& e) {
-        m_prompter.error(e.message(), parent);
-        return nullptr;
-    }
+    const QString why = prepareMonthlyTemplate();
+    if (!why.isEmpty())
+        m_prompter.warning(why, parent);
     return show(&SalesReportViewer::monthlyDocument, tr("Monthly Sales Report"), parent);
 }
 

@@ -16,15 +16,16 @@ class Prompter;
 
 // The three sales reports of the statistics window, laid out from the program's database and shown in the
 // report preview (print, and export to PDF, XLSX and HTML). The monthly report's template is
-// "salesByYear.fr3" in the "reports" folder of the process's current directory. UI thread.
+// "salesByYear.fr3" beside the invoice templates (or in the "reports" folder of the current directory, where
+// earlier versions kept it, when it is there). UI thread.
 class SalesReportViewer : public QObject {
     Q_OBJECT
 public:
     SalesReportViewer(DataModule& dm, Prompter& prompter, QObject* parent = nullptr);
 
-    // Reads the monthly template file when it exists, or writes the built-in design there; raises Error when
-    // it is missing and cannot be written.
-    void prepareMonthlyTemplate();
+    // Reads the monthly template file when it exists, or writes the built-in design there (making its
+    // folder); where it can be neither, the built-in design is used and the reason returned.
+    QString prepareMonthlyTemplate();
     QString monthlyTemplatePath() const;
 
     // The laid-out reports; each raises Error (a failing statement, no monthly data). The monthly report's
