@@ -17,12 +17,13 @@ if [ "${1:-}" = "--fuzz" ]; then
 fi
 
 # `make windows` and `make test-windows` (`deps.sh --windows`): the Linux build's tools (Qt's host tools among
-# them), the MinGW-w64 cross compiler, zlib for Windows, NSIS, Wine, the icon tools, Tcl (SQLite's sources are
-# generated with it), and the deb-src lines that `apt-get source` needs for Qt, SQLite, libxlsxwriter and
-# libqrencode.
+# them), the MinGW-w64 cross compiler, zlib for Windows, NSIS, Wine with its fonts (Tahoma), the icon tools,
+# Tcl (SQLite's sources are generated with it), and the deb-src lines that `apt-get source` needs for Qt,
+# SQLite, libxlsxwriter and libqrencode.
 if [ "${1:-}" = "--windows" ]; then
   PACKAGES+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-             libz-mingw-w64-dev nsis wine64 wine librsvg2-bin icoutils tcl zip dpkg-dev)
+             libz-mingw-w64-dev nsis wine64 wine fonts-wine librsvg2-bin icoutils tcl zip dpkg-dev
+             x11-apps netpbm)
   if ! grep -rqs '^Types: deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     if [ "$(id -u)" -ne 0 ]; then
       echo "apt-get source needs deb-src lines in /etc/apt/sources.list.d (run as root to have them added)" >&2

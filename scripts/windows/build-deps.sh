@@ -96,7 +96,7 @@ if ! done_already qtbase; then
         -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF \
         -DFEATURE_concurrent=ON -DFEATURE_testlib=ON -DFEATURE_xml=ON \
         -DFEATURE_sqlmodel=ON -DFEATURE_printsupport=ON -DFEATURE_widgets=ON \
-        -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=ON \
+        -DFEATURE_direct2d=ON -DFEATURE_directwrite=ON -DFEATURE_directwrite3=ON \
         -DFEATURE_icu=OFF -DFEATURE_glib=OFF -DFEATURE_brotli=OFF -DFEATURE_zstd=OFF \
         -DSQLite3_INCLUDE_DIR="$PREFIX/include" -DSQLite3_LIBRARY="$PREFIX/lib/libsqlite3.dll.a"
     say "Qt: building qtbase on $JOBS cores (the longest step: about 45 minutes cold on two cores)"

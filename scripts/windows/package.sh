@@ -21,8 +21,9 @@ rm -rf "$STAGE" && mkdir -p "$STAGE"
 
 PROGRAMS=(quillerby.exe quillerby-cli.exe quillerby-cli-report.exe quillerby-demo-shop.exe)
 # Only the plug-ins the program uses: the Windows platform (and offscreen for the command line's drawing),
-# the Windows style, the SQLite and ODBC drivers, Schannel for TLS; printing is inside Qt6PrintSupport.
-PLUGINS=(platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll
+# the Windows style, JPEG pictures in templates, the SQLite and ODBC drivers, Schannel for TLS; printing is
+# inside Qt6PrintSupport.
+PLUGINS=(platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll imageformats/qjpeg.dll
          sqldrivers/qsqlite.dll sqldrivers/qsqlodbc.dll tls/qschannelbackend.dll)
 SEARCH=("$BUILD/bin" "$PREFIX/bin" /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
 

@@ -80,7 +80,7 @@ SHOP_ARGS=(--key "$KEY" --secret "$SECRET" --orders 400 --products 60 --seed 202
 screenshots() {
     echo "== screenshots of the Windows program (English and Arabic)"
     local out="$WIN/screenshots-windows"
-    rm -rf "$out" && mkdir -p "$out"
+    mkdir -p "$out"
     # The windows are drawn by the Windows platform of Qt with Wine's fonts, as a Windows PC would.
     if QT_QPA_PLATFORM=windows "$RUN" "$BIN/quillerby-screenshots.exe" "$(winpath "$out")" >"$WORK/shots.log" 2>&1 &&
         ls "$out"/*.png >/dev/null 2>&1; then
@@ -107,7 +107,7 @@ declare -A LEFT_OUT=(
 )
 exclude=$(IFS='|'; echo "^(${!LEFT_OUT[*]})\$")
 for t in "${!LEFT_OUT[@]}"; do echo "  left out: $t: ${LEFT_OUT[$t]}"; done
-if (cd "$WIN" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -LE real -E "$exclude" --timeout 900 \
+if (cd "$WIN" && ctest --output-on-failure -LE real -E "$exclude" --timeout 900 \
         >"$WORK/ctest.log" 2>&1); then
     pass "test programs under Wine: $(grep -o '[0-9]* tests passed\|100% tests passed.*' "$WORK/ctest.log" | tail -n 1)"
 else
@@ -135,7 +135,8 @@ check "config.ini written there" test -f "$WHOME/config.ini"
 printf 'TrustedCertificates=%s\r\n' "$(winpath "$WORK/shop ca.pem")" >>"$WHOME/config.ini"
 check "store-test over https (Schannel, the shop's own certificate trusted)" \
     cli "${home[@]}" store-test --url "$https_url" --key "$KEY" --secret "$SECRET"
-check "sync-orders over https" bash -c "$(declare -f cli winpath); RUN='$RUN' BIN='$BIN'; cli --home '$(winpath "$WHOME")' sync-orders --yes >'$WORK/sync-https.out' 2>&1"
+cli "${home[@]}" sync-orders --yes >"$WORK/sync-https.out" 2>&1 && pass "sync-orders over https" ||
+    fail "sync-orders over https: $(tail -n 3 "$WORK/sync-https.out")"
 sums_query="SELECT COUNT(*), SUM(qv_amount(Order_total)), (SELECT COUNT(*) FROM orderitems) FROM Orders000"
 cli "${home[@]}" query "$sums_query" 2>/dev/null | tr -d '\r' | tail -n 1 >"$WORK/win-https.sums"
 echo "  Windows over https: $(cat "$WORK/win-https.sums")"
@@ -248,6 +249,16 @@ check "the installed command line sets up in %APPDATA%\\brantlow" test -f "$APPD
 gui=$!
 sleep 12
 if kill -0 $gui 2>/dev/null; then pass "the installed quillerby.exe starts and keeps running"; else fail "the installed quillerby.exe ended: $(tail -n 5 "$WORK/installed-gui.log")"; fi
+# What the screen shows: the installed program's main window.
+mkdir -p "$WIN/screenshots-windows"
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$WIN/screenshots-windows/installed-main-window.png" 2>/dev/null
+"$RUN" taskkill /f /im quillerby.exe >/dev/null 2>&1
+wait $gui 2>/dev/null
+# And in Arabic (mirrored, Arabic captions through Wine's fonts).
+"$RUN" "C:\\Program Files\\Quillerby\\quillerby.exe" --language ar >"$WORK/installed-gui-ar.log" 2>&1 &
+gui=$!
+sleep 12
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$WIN/screenshots-windows/installed-main-window-ar.png" 2>/dev/null
 "$RUN" taskkill /f /im quillerby.exe >/dev/null 2>&1
 wait $gui 2>/dev/null
 "$RUN" "C:\\Program Files\\Quillerby\\uninstall.exe" /S >/dev/null 2>&1

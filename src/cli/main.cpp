@@ -6,6 +6,8 @@
 #include <cstring>
 
 #if QUILLERBY_CLI_DRAWING
+#include "report/render/reportfonts.h"
+
 #include <QGuiApplication>
 #include <memory>
 #else
@@ -60,9 +62,12 @@ int runDrawingProgram(char** argv) {
 int main(int argc, char** argv) {
     const bool drawing = quillerby::isDrawingCommand(commandWord(argc, argv));
 #if QUILLERBY_CLI_DRAWING
-    // Invoices are laid out with real fonts, which needs a GUI application; it draws off screen.
+    // Invoices are laid out with real fonts, which needs a GUI application; it draws off screen. (Windows'
+    // own platform draws without a screen too, with the system's fonts, which Qt's offscreen one lacks there.)
+#ifndef Q_OS_WIN
     if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     std::unique_ptr<QCoreApplication> owner(drawing ? new QGuiApplication(argc, argv)
                                                     : new QCoreApplication(argc, argv));
     QCoreApplication& app = *owner;
@@ -77,8 +82,10 @@ int main(int argc, char** argv) {
     const quillerby::Language language = quillerby::languageFromEnvironment();
     translation.install(language);
 #if QUILLERBY_CLI_DRAWING
-    if (drawing)
+    if (drawing) {
         QGuiApplication::setLayoutDirection(quillerby::layoutDirection(translation.language()));
+        quillerby::report::registerReportFonts();
+    }
 #endif
     QTextStream out(stdout);
     QTextStream err(stderr);
