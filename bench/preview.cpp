@@ -8,6 +8,7 @@
 #include "db/sqlexec.h"
 #include "orders/workingorders.h"
 #include "report/invoice/invoicereport.h"
+#include "report/render/reportfonts.h"
 #include "reports/previewwindow.h"
 #include "widgets/prompter.h"
 
@@ -39,6 +40,7 @@ public:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    report::registerReportFonts();
     QStringList args = app.arguments().mid(1);
     QString home, documents, templatePath;
     QStringList orders;

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-l10n-tools qt6-translations-l10n
   libqt6sql6-sqlite libqt6sql6-odbc tdsodbc unixodbc-dev
   libsqlite3-dev libxlsxwriter-dev libqrencode-dev libssl-dev
-  fonts-dejavu-core xvfb xauth time curl bc poppler-utils unzip zbar-tools
+  fonts-dejavu-core fonts-liberation2 xvfb xauth time curl bc poppler-utils unzip zbar-tools
 )
 
 # `make fuzz-build` also needs clang with its sanitizer and libFuzzer runtimes (`deps.sh --fuzz`).

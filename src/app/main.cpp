@@ -4,6 +4,7 @@
 #include "app/theme.h"
 #include "common/error.h"
 #include "config/datamodule.h"
+#include "report/render/reportfonts.h"
 #include "reports/designerwindow.h"
 #include "widgets/prompter.h"
 #include "widgets/windowregistry.h"
@@ -16,6 +17,7 @@ using namespace quillerby;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     registerUiResources();
+    report::registerReportFonts();
     QApplication::setApplicationName(QStringLiteral("Quillerby"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillerby"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLERBY_VERSION));

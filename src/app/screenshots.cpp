@@ -25,6 +25,7 @@
 #include "products/productswindow.h"
 #include "report/invoice/invoicereport.h"
 #include "report/render/renderer.h"
+#include "report/render/reportfonts.h"
 #include "reports/designcanvas.h"
 #include "reports/designerwindow.h"
 #include "reports/previewwindow.h"
@@ -473,6 +474,7 @@ bool renderWindows(DataModule& dm, Prompter& prompter, const ShopAccess& access,
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillerby"));
+    report::registerReportFonts();
     // Absolute, as the reports below change the current directory for a while.
     const QString out =
         QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots")).absolutePath();

@@ -8,6 +8,7 @@
 #include "orders/workingorders.h"
 #include "report/invoice/invoicereport.h"
 #include "report/render/renderer.h"
+#include "report/render/reportfonts.h"
 #include "support/qrdecoder.h"
 #include "support/testhome.h"
 #include "templates/templatefiles.h"
@@ -157,6 +158,7 @@ class TestTaxInvoice : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(quillerby::report::registerReportFonts()); }
     // Whatever an order holds (fees, a discount, shipping, taxes worked out by the shop or by the program),
     // every invoice design prints lines above its total that add up to it, read back from the PDF's text;
     // the fee line is there exactly when the order has fees, with their names.

@@ -6,6 +6,7 @@
 #include "report/layout/reportrunner.h"
 #include "report/qr/taxinvoiceqr.h"
 #include "report/render/renderer.h"
+#include "report/render/reportfonts.h"
 #include "reportfixture.h"
 #include "support/qrdecoder.h"
 
@@ -220,6 +221,8 @@ private slots:
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    if (!registerReportFonts())
+        return 1;
     TestInvoiceQr t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "report/invoice/invoicereport.h"
 #include "report/io/templatefile.h"
 #include "report/layout/reportrunner.h"
+#include "report/render/reportfonts.h"
 #include "reportfixture.h"
 
 #include <QBuffer>
@@ -680,6 +681,8 @@ private slots:
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    if (!registerReportFonts())
+        return 1;
     int failures = 0;
     {
         TestReportExpressions t;

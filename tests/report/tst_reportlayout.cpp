@@ -6,13 +6,16 @@
 #include "report/invoice/invoicereport.h"
 #include "report/layout/reportrunner.h"
 #include "report/render/renderer.h"
+#include "report/render/reportfonts.h"
 #include "report/render/textbox.h"
 #include "report/sales/salesreports.h"
 #include "reportfixture.h"
 
+#include <QGlyphRun>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <algorithm>
@@ -67,6 +70,8 @@ private slots:
     void autoSizeStretchesTheBand();
     void textStaysInItsBox_data();
     void textStaysInItsBox();
+    void textIsDrawnWithTheShippedFonts_data();
+    void textIsDrawnWithTheShippedFonts();
     void shrinkToFit_data();
     void shrinkToFit();
     void elisionAndLeftOutLinesInThePdf();
@@ -299,6 +304,63 @@ void TestReportLayout::textStaysInItsBox() {
         QVERIFY2(outside > 50, qPrintable(QString::number(outside)));
     else
         QCOMPARE(outside, 0);
+}
+
+// Every text is drawn with the fonts the program ships, whatever the system has: a template's Arial with
+// Liberation Sans (Arial's widths) in the style asked for, Arabic letters with DejaVu Sans, and a family the
+// system lacks with Liberation Sans rather than the system's own choice; a family that exists is kept.
+void TestReportLayout::textIsDrawnWithTheShippedFonts_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("drawnWith");
+    const QString latin = "Invoice 1024, second line";
+    const QString arabic = QString::fromUtf8("الضريبة"); // one word: a space takes the first family
+    const QString sans = kShippedSansFamily, arabicFont = kShippedArabicFamily;
+    QTest::newRow("Arial") << "Arial" << false << false << latin << QStringList{sans};
+    QTest::newRow("Arial bold") << "Arial" << true << false << latin << QStringList{sans};
+    QTest::newRow("Arial italic") << "Arial" << false << true << latin << QStringList{sans};
+    QTest::newRow("Arial bold italic") << "Arial" << true << true << latin << QStringList{sans};
+    QTest::newRow("arial, lower case") << "arial" << false << false << latin << QStringList{sans};
+    QTest::newRow("Arabic in Arial") << "Arial" << false << false << arabic << QStringList{arabicFont};
+    QTest::newRow("Arabic in Arial bold") << "Arial" << true << false << arabic << QStringList{arabicFont};
+    QTest::newRow("both scripts") << "Arial" << true << false << "VAT " + arabic
+                                  << QStringList{arabicFont, sans};
+    QTest::newRow("a family the system lacks")
+        << "Quillerby No Such Family" << false << false << latin << QStringList{sans};
+    QTest::newRow("Arabic in a family the system lacks")
+        << "Quillerby No Such Family" << false << false << arabic << QStringList{arabicFont};
+    QTest::newRow("a family the system has")
+        << arabicFont << false << false << latin << QStringList{arabicFont};
+}
+
+void TestReportLayout::textIsDrawnWithTheShippedFonts() {
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(QString, text);
+    QFETCH(QStringList, drawnWith);
+    TextStyle style;
+    style.fontFamily = family;
+    style.bold = bold;
+    style.italic = italic;
+    QTextLayout layout(text, textFont(style));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        if (!families.contains(font.familyName()))
+            families << font.familyName();
+        // The style comes from the font's own file, not from slanting or thickening another one.
+        QCOMPARE(font.weight() >= QFont::Bold, bold);
+        if (font.familyName() == kShippedSansFamily)
+            QCOMPARE(font.style() != QFont::StyleNormal, italic);
+    }
+    families.sort();
+    QCOMPARE(families, drawnWith);
 }
 
 // Shrinking finds the largest size (in quarter points) at which the text fits; a text that fits keeps its

@@ -13,6 +13,7 @@
 #include "orders/processedorderswindow.h"
 #include "products/productswindow.h"
 #include "report/model/dataset.h"
+#include "report/render/reportfonts.h"
 #include "report/sales/salesreports.h"
 #include "reports/designerwindow.h"
 #include "settings/settingswindow.h"
@@ -131,7 +132,10 @@ class TestArabicUi : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerUiResources(); }
+    void initTestCase() {
+        registerUiResources();
+        QVERIFY(quillerby::report::registerReportFonts());
+    }
 
     void cleanup() {
         // Every test starts in English, left to right.

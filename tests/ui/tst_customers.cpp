@@ -6,6 +6,7 @@
 #include "customers/customerlistmodel.h"
 #include "customers/customerlistwindow.h"
 #include "report/export/tableexport.h"
+#include "report/render/reportfonts.h"
 #include "support/reporthistory.h"
 #include "support/scriptedprompter.h"
 #include "support/testengine.h"
@@ -63,6 +64,7 @@ class TestCustomers : public QObject {
     Q_OBJECT
     std::unique_ptr<Home> m_shop;
 private slots:
+    void initTestCase() { QVERIFY(quillerby::report::registerReportFonts()); }
     void aCustomerIsTheFirstOrdersContactWithAllOrdersTotals() {
         Home h;
         CustomerList list(h.dm);

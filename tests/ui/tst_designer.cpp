@@ -4,6 +4,7 @@
 #include "report/io/templatefile.h"
 #include "report/qr/taxinvoiceqr.h"
 #include "report/render/renderer.h"
+#include "report/render/reportfonts.h"
 #include "reports/designcanvas.h"
 #include "reports/designerwindow.h"
 #include "reports/propertyeditor.h"
@@ -158,6 +159,7 @@ bool inked(const QImage& image) {
 class TestDesigner : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QVERIFY(quillerby::report::registerReportFonts()); }
     void designATextBoundToAField();
     void arrangeObjectsAndBands();
     void propertyEdits_data();

@@ -5,6 +5,7 @@
 #include "report/layout/reportrunner.h"
 #include "report/model/dataset.h"
 #include "report/render/renderer.h"
+#include "report/render/reportfonts.h"
 #include "report/reportfixture.h"
 #include "reports/previewwindow.h"
 #include "support/scriptedprompter.h"
@@ -92,6 +93,7 @@ class TestPreview : public QObject {
     }
 
 private slots:
+    void initTestCase() { QVERIFY(quillerby::report::registerReportFonts()); }
     void navigationAndZoom() {
         ScriptedPrompter prompter;
         auto preview = show(std::make_unique<PreviewWindow>(threePages(), prompter));

@@ -8,6 +8,7 @@
 #include "orders/processedorderswindow.h"
 #include "report/invoice/invoicereport.h"
 #include "report/render/renderer.h"
+#include "report/render/reportfonts.h"
 #include "reports/designerwindow.h"
 #include "reports/previewwindow.h"
 #include "support/scriptedprompter.h"
@@ -87,7 +88,10 @@ class TestProcessedOrders : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerUiResources(); }
+    void initTestCase() {
+        registerUiResources();
+        QVERIFY(quillerby::report::registerReportFonts());
+    }
 
     // "Processing Orders" opens one window with the list, the summary and the layout; a second one replaces
     // it.

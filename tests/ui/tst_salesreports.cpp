@@ -6,6 +6,7 @@
 #include "common/error.h"
 #include "reports/previewwindow.h"
 #include "db/schema.h"
+#include "report/render/reportfonts.h"
 #include "report/sales/salesreports.h"
 #include "support/reporthistory.h"
 #include "support/scriptedprompter.h"
@@ -73,6 +74,7 @@ constexpr double kPxToMm = 25.4 / 96;
 class TestSalesReports : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QVERIFY(quillerby::report::registerReportFonts()); }
     void monthlyColumnsFollowTheYears_data() {
         QTest::addColumn<QList<int>>("years");
         QTest::addColumn<QStringList>("headers");

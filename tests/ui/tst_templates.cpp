@@ -5,6 +5,7 @@
 #include "orders/workingorders.h"
 #include "report/invoice/invoicereport.h"
 #include "report/render/renderer.h"
+#include "report/render/reportfonts.h"
 #include "support/qrdecoder.h"
 #include "reports/designerwindow.h"
 #include "support/scriptedprompter.h"
@@ -150,7 +151,10 @@ class TestTemplates : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerUiResources(); }
+    void initTestCase() {
+        registerUiResources();
+        QVERIFY(quillerby::report::registerReportFonts());
+    }
 
     // Missing templates are installed, a user's edited copy is kept; the seeded rows point at them.
     void shippedTemplatesInstall() {

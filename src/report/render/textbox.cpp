@@ -1,5 +1,7 @@
 #include "report/render/textbox.h"
 
+#include "report/render/reportfonts.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
@@ -104,7 +106,8 @@ QString lineText(const QTextLayout& layout, int index) {
 } // namespace
 
 QFont textFont(const TextStyle& style) {
-    QFont font(style.fontFamily);
+    QFont font;
+    font.setFamilies(reportFontFamilies(style.fontFamily));
     font.setPixelSize(std::max(1, int(std::lround(style.fontSize * 10))));
     font.setBold(style.bold);
     font.setItalic(style.italic);
