@@ -938,6 +938,18 @@ customer account will be </source>
         <source>Excel workbook (*.xlsx);;CSV (*.csv)</source>
         <translation>مصنف Excel ‏(*.xlsx);;CSV ‏(*.csv)</translation>
     </message>
+    <message>
+        <source>No printer is installed on this computer.<byte value="xd"/>Do you want to save a PDF file instead?</source>
+        <translation>لا توجد طابعة مثبتة على هذا الحاسوب.<byte value="xd"/>هل تريد حفظ ملف PDF بدلاً من ذلك؟</translation>
+    </message>
+    <message>
+        <source>Save as PDF</source>
+        <translation>حفظ بصيغة PDF</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)</source>
+        <translation>ملف PDF ‏(*.pdf)</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

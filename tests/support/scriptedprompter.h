@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace quillerby {
 
@@ -25,6 +26,8 @@ public:
     QQueue<PromptAnswer> answers;
     QList<QUrl> openedUrls;
     QQueue<QString> fileNames;
+    // Whether the system has a printer; unset, the system is asked (the offscreen platform has none).
+    std::optional<bool> printerInstalled;
     // Runs as each box is shown, before it is answered (to look at the windows while the box is up).
     std::function<void(const Shown&)> onShow;
 
@@ -37,6 +40,7 @@ public:
         return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel ? PromptAnswer::Yes
                                                                                         : PromptAnswer::Ok;
     }
+    bool hasPrinter() override { return printerInstalled ? *printerInstalled : Prompter::hasPrinter(); }
     void openUrl(const QUrl& url) override { openedUrls.append(url); }
     QString openFileName(const QString&, const QString&, QWidget*) override {
         return fileNames.isEmpty() ? QString() : fileNames.dequeue();

@@ -309,6 +309,7 @@ private slots:
     // Printing goes through the print dialog's choices: the page range, and after a page set-up its paper.
     void printing() {
         ScriptedPrompter prompter;
+        prompter.printerInstalled = true;
         auto preview = show(std::make_unique<PreviewWindow>(threePages(), prompter));
         const QString pdf = m_dir.filePath(QStringLiteral("printed.pdf"));
         int dialogs = 0;
@@ -353,12 +354,56 @@ private slots:
         QVERIFY(prompter.shown.isEmpty());
     }
 
+    // Without a printer (the offscreen platform has none) "Print" says so instead of failing, and offers a
+    // PDF file: all the pages when the user says yes and names a file; nothing when not.
+    void printingWithoutAPrinter_data() {
+        QTest::addColumn<int>("answerValue");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("saved") << int(PromptAnswer::Yes) << "without-printer" << true;
+        QTest::newRow("declined") << int(PromptAnswer::No) << "declined.pdf" << false;
+        QTest::newRow("no file chosen") << int(PromptAnswer::Yes) << "" << false;
+    }
+
+    void printingWithoutAPrinter() {
+        QFETCH(int, answerValue);
+        const PromptAnswer answer = PromptAnswer(answerValue);
+        QFETCH(QString, file);
+        QFETCH(bool, written);
+        ScriptedPrompter prompter;
+        QVERIFY(!prompter.hasPrinter());
+        prompter.answers.enqueue(answer);
+        const QString chosen = file.isEmpty() ? QString() : m_dir.filePath(file);
+        prompter.fileNames.enqueue(chosen);
+        auto preview = show(std::make_unique<PreviewWindow>(threePages(), prompter));
+        int dialogs = 0;
+        PreviewWindow::Dialogs dialogsHook;
+        dialogsHook.print = [&](QPrinter&, QWidget*) { return ++dialogs, false; };
+        preview->setDialogs(dialogsHook);
+        child<QToolButton>(preview.get(), "PrintButton")->click();
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown[0].kind, PromptKind::Confirmation);
+        QCOMPARE(prompter.shown[0].buttons, PromptButtons::YesNo);
+        QCOMPARE(prompter.shown[0].text,
+                 QStringLiteral(
+                     "No printer is installed on this computer.\rDo you want to save a PDF file instead?"));
+        QCOMPARE(prompter.fileNames.isEmpty(), answer == PromptAnswer::Yes);
+        const QString pdf = chosen.endsWith(".pdf") || chosen.isEmpty() ? chosen : chosen + ".pdf";
+        QCOMPARE(!pdf.isEmpty() && QFile::exists(pdf), written);
+        if (written) {
+            const QString info = pdfInfo(pdf);
+            QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
+        }
+    }
+
     // A print dialog that sends the pages to a PDF file gives a file whose text is the letters written, as an
     // exported PDF's is: a viewer's search finds an Arabic item name as it is stored.
     void printedPdfHoldsTheLetters() {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");
         ScriptedPrompter prompter;
+        prompter.printerInstalled = true;
         report::PreparedDocument doc;
         report::PreparedPage page;
         page.size = QSizeF(77, 100);

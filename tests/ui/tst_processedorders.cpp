@@ -643,6 +643,7 @@ private slots:
     // "Print All": the checked orders in list order, the highlighted one not counted; a message without any.
     void printAllInvoices() {
         Fixture f;
+        f.prompter.printerInstalled = true;
         ProcessedOrdersWindow* w = f.open();
         QVERIFY(w);
         QList<report::PreparedDocument> printed;
@@ -701,6 +702,47 @@ private slots:
             QVERIFY2(out.contains(expected), qPrintable(out));
             QVERIFY2(!out.contains(other), qPrintable(out));
         }
+    }
+
+    // "Print All" without a printer (the offscreen platform has none): the offer of a PDF file instead, and
+    // on yes one file with the checked orders' invoices one after the other; on no, nothing at all.
+    void printAllWithoutAPrinter() {
+        Fixture f;
+        ProcessedOrdersWindow* w = f.open();
+        QVERIFY(w);
+        int printed = 0;
+        w->setInvoicePrinter([&printed](const report::PreparedDocument&) { ++printed; });
+        w->model()->setChecked(0, true);
+        w->model()->setChecked(2, true);
+        const QString question = QStringLiteral(
+            "No printer is installed on this computer.\rDo you want to save a PDF file instead?");
+        QTemporaryDir dir;
+        f.prompter.answers.enqueue(PromptAnswer::No);
+        f.prompter.fileNames.enqueue(dir.filePath(QStringLiteral("declined.pdf")));
+        child<QPushButton>(w, "Button3")->click();
+        QCOMPARE(f.prompter.texts(), QStringList{question});
+        QCOMPARE(f.prompter.fileNames.size(), 1);
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+        f.prompter.fileNames.clear();
+        f.prompter.answers.enqueue(PromptAnswer::Yes);
+        f.prompter.fileNames.enqueue(dir.filePath(QStringLiteral("invoices")));
+        child<QPushButton>(w, "Button3")->click();
+        QCOMPARE(f.prompter.texts(), (QStringList{question, question}));
+        QCOMPARE(printed, 0);
+        const QString pdf = dir.filePath(QStringLiteral("invoices.pdf"));
+        QVERIFY(QFile::exists(pdf));
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        const QString first = w->model()->cell(0, CellOrderNo), second = w->model()->cell(2, CellOrderNo);
+        QVERIFY2(out.contains(first) && out.contains(second), qPrintable(out));
+        QVERIFY2(out.indexOf(first) < out.indexOf(second), qPrintable(out));
+        QVERIFY2(!out.contains(w->model()->cell(1, CellOrderNo)), qPrintable(out));
     }
 };
 

@@ -538,15 +538,25 @@ void ProcessedOrdersWindow::printAllInvoices() {
             this);
         return;
     }
+    // Without a printer the invoices go into one PDF file, one after the other, when the user wants that.
+    QString pdf;
+    if (!m_prompter.hasPrinter()) {
+        pdf = m_prompter.pdfInsteadOfPrinter(this);
+        if (pdf.isEmpty())
+            return;
+    }
     if (!beginOperation(tr("Printing the invoices")))
         return;
     const auto done = qScopeGuard([this] { endOperation(); });
     try {
         int printed = 0;
+        report::PreparedDocument invoices;
         for (int row : rows) {
             setRunningText(tr("Printing invoice %1 of %2").arg(++printed).arg(rows.size()));
             const report::PreparedDocument doc = prepareInvoice(m_model->cell(row, CellOrderNo));
-            if (m_invoicePrinter) {
+            if (!pdf.isEmpty()) {
+                report::appendPages(invoices, doc);
+            } else if (m_invoicePrinter) {
                 m_invoicePrinter(doc);
             } else {
                 QPrinter printer(QPrinter::HighResolution);
@@ -554,6 +564,8 @@ void ProcessedOrdersWindow::printAllInvoices() {
             }
             QCoreApplication::processEvents();
         }
+        if (!pdf.isEmpty())
+            report::exportPdf(invoices, pdf);
     } catch (const Error& e) {
         m_prompter.error(e.message(), this);
     }

@@ -70,7 +70,8 @@ public:
     void setTemplateWindowOpener(std::function<void()> opener) { m_openTemplateWindow = std::move(opener); }
     // "Veiw": the invoice of the highlighted order in a preview window.
     void viewInvoice();
-    // "Print All": the invoices of the checked orders, in list order, each sent to the invoice printer.
+    // "Print All": the invoices of the checked orders, in list order, each sent to the invoice printer. Where
+    // the system has no printer it says so and offers to save them, one after the other, in one PDF file.
     void printAllInvoices();
     // Where "Print All" sends each invoice; by default the default printer with its default options.
     using InvoicePrinter = std::function<void(const report::PreparedDocument&)>;

@@ -797,7 +797,10 @@ QString PreviewWindow::askFile(const QString& caption, const QString& filter, co
 void PreviewWindow::exportToPdf() {
     if (!readyForOutput())
         return;
-    const QString path = askFile(tr("Export to PDF"), tr("PDF file (*.pdf)"), QStringLiteral(".pdf"));
+    writePdf(askFile(tr("Export to PDF"), tr("PDF file (*.pdf)"), QStringLiteral(".pdf")));
+}
+
+void PreviewWindow::writePdf(const QString& path) {
     if (path.isEmpty())
         return;
     try {
@@ -884,6 +887,11 @@ void PreviewWindow::openDocument() {
 void PreviewWindow::print() {
     if (!readyForOutput())
         return;
+    // Qt's print dialog without a printer offers nothing to print on, and printing fails.
+    if (!m_prompter.hasPrinter()) {
+        writePdf(m_prompter.pdfInsteadOfPrinter(this));
+        return;
+    }
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrinter& printer = *m_printer;

@@ -108,7 +108,8 @@ public:
     QString notice() const;
 
     void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
-    // Prints the pages the print dialog chooses; after a page set-up, on its paper and margins.
+    // Prints the pages the print dialog chooses; after a page set-up, on its paper and margins. Where the
+    // system has no printer it says so and offers to save the pages as a PDF file instead.
     void print();
     // Chooses the paper, orientation and margins print() uses.
     void pageSetup();
@@ -145,6 +146,8 @@ private:
     double fittedZoom(const QSizeF& pageMm) const;
     void updateControls();
     QString askFile(const QString& caption, const QString& filter, const QString& suffix);
+    // Writes the document to a PDF file at `path` (nothing when empty); a failure is shown.
+    void writePdf(const QString& path);
     bool readyForOutput();
     QWidget* buildEditingButtons(QWidget* parent);
     void fillOutline();

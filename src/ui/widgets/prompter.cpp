@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QTextStream>
 
 namespace quillerby {
@@ -16,6 +17,22 @@ struct PrompterTexts {
     Q_DECLARE_TR_FUNCTIONS(Prompter)
 };
 } // namespace
+
+bool Prompter::hasPrinter() {
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+QString Prompter::pdfInsteadOfPrinter(QWidget* parent) {
+    if (confirm(PrompterTexts::tr("No printer is installed on this computer.\rDo you want to save a PDF file "
+                                  "instead?"),
+                PromptButtons::YesNo, parent) != PromptAnswer::Yes)
+        return {};
+    QString path =
+        saveFileName(PrompterTexts::tr("Save as PDF"), PrompterTexts::tr("PDF file (*.pdf)"), parent);
+    if (!path.isEmpty() && !path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QLatin1String(".pdf");
+    return path;
+}
 
 void Prompter::exportList(const std::function<void(const QString& path)>& write, QWidget* parent) {
     const QString path = saveFileName(PrompterTexts::tr("Export"),

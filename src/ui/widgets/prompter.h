@@ -47,6 +47,12 @@ public:
         return show(PromptKind::Confirmation, text, buttons, parent);
     }
 
+    // Whether the system has a printer to print on.
+    virtual bool hasPrinter();
+    // Printing where the system has no printer: says so and offers to save the pages as a PDF file instead.
+    // Returns the file chosen (ending in ".pdf"), or empty when the user declines or cancels.
+    QString pdfInsteadOfPrinter(QWidget* parent = nullptr);
+
     // "Export" of a window's list: asks where to save it (an Excel workbook or a CSV file, told apart by the
     // name's ending) and hands the path to `write`; an Error it raises is shown. Nothing when cancelled.
     void exportList(const std::function<void(const QString& path)>& write, QWidget* parent = nullptr);
