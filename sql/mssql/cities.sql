@@ -57,11 +57,12 @@ INSERT INTO CityNames000 (billing_city, name_key)
 SELECT :city, :name_key WHERE NOT EXISTS (SELECT 1 FROM CityNames000 WHERE billing_city = :city_again)
 
 -- name: statistics_sales_by_city
--- Summed per stored text first, as before, then the few texts of one city put together.
+-- Completed orders, as the other sales panels count them. Summed per stored text first, then the few texts
+-- of one city put together.
 with by_text as (
     select sum(cast(dbo.qv_amount(order_total) as float)) as total, [_billing_city] as city
     from orders000
-    where (:all = 1 or (post_date >= :from and post_date < :to))
+    where status = 'completed' and (:all = 1 or (post_date >= :from and post_date < :to))
     group by [_billing_city]
 )
 select sum(b.total) as [orders total by city], min(b.city) as [_billing_city],

@@ -51,11 +51,12 @@ where not exists (select 1 from CitySpellings000 x where x.name_key = v.k)
 INSERT OR IGNORE INTO CityNames000 (billing_city, name_key) VALUES (:city, :name_key)
 
 -- name: statistics_sales_by_city
--- Summed per stored text first, as before, then the few texts of one city put together.
+-- Completed orders, as the other sales panels count them. Summed per stored text first, then the few texts
+-- of one city put together.
 with by_text as (
     select sum(qv_amount(order_total)) as total, [_billing_city] as city
     from orders000
-    where (:all = 1 or (post_date >= :from and post_date < :to))
+    where status = 'completed' and (:all = 1 or (post_date >= :from and post_date < :to))
     group by [_billing_city]
 )
 select sum(b.total) as [orders total by city], min(b.city) as [_billing_city],

@@ -255,7 +255,9 @@ private slots:
         QHash<QString, double> before;
         double ordersTotal = 0;
         {
-            QSqlQuery q = execSql(f.db(), QStringLiteral("select _billing_city, order_total from Orders000"));
+            QSqlQuery q = execSql(
+                f.db(), QStringLiteral(
+                            "select _billing_city, order_total from Orders000 where status = 'completed'"));
             while (q.next()) {
                 const double v = parseAmount(q.value(1).toString()).value_or(0);
                 before[q.value(0).toString()] += v;

@@ -200,9 +200,10 @@ private slots:
 
         const QList<LabelValue> cities = q.salesByCity(all);
         QCOMPARE(cities.size(), 2);
-        QCOMPARE(cities[0].label, QStringLiteral("Jeddah"));
-        QCOMPARE(cities[0].value, 1060.0);
-        QCOMPARE(cities[1].value, 660.0);
+        QCOMPARE(cities[0].label, QStringLiteral("Riyadh"));
+        QCOMPARE(cities[0].value, 660.0);
+        QCOMPARE(cities[1].label, QStringLiteral("Jeddah"));
+        QCOMPARE(cities[1].value, 60.0);
 
         const QList<LabelValue> devices = q.topDevices(all);
         QCOMPARE(devices.size(), 10);
@@ -224,6 +225,48 @@ private slots:
         QCOMPARE(products[0].qty, 25.0);
         QCOMPARE(products[1].item, QStringLiteral("Item 11"));
         QCOMPARE(products[1].qty, 12.0);
+    }
+
+    // "Sales By Cities" counts the completed orders only, as the summary's completed line and the other sales
+    // panels do: its cities add up to the completed total, and a city with no completed order is not there.
+    void salesByCityCountsCompletedOrders_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("completed") << "completed" << true;
+        for (const char* status :
+             {"cancelled", "failed", "refunded", "on-hold", "pending", "processing", "trash"})
+            QTest::newRow(status) << status << false;
+    }
+
+    void salesByCityCountsCompletedOrders() {
+        QFETCH(QString, status);
+        QFETCH(bool, counted);
+        Fixture f;
+        QVERIFY(f.setUp());
+        f.sale(at(2024, 5, 1), QStringLiteral("10"));
+        OrderHistory::Order o;
+        o.date = at(2024, 5, 2);
+        o.status = status;
+        o.total = QStringLiteral("1,000");
+        f.add(o);
+        o.city = QStringLiteral("Jeddah");
+        f.add(o);
+        const StatisticsQueries q = f.queries();
+        const DateRange all = DateRange::everything();
+        QList<LabelValue> expected{{QStringLiteral("Riyadh"), 10}};
+        if (counted)
+            expected = {{QStringLiteral("Riyadh"), 1010}, {QStringLiteral("Jeddah"), 1000}};
+        const QList<LabelValue> cities = q.salesByCity(all);
+        QCOMPARE(cities.size(), expected.size());
+        double sum = 0;
+        for (int i = 0; i < cities.size(); ++i) {
+            QCOMPARE(cities[i].label, expected[i].label);
+            QCOMPARE(cities[i].value, expected[i].value);
+            sum += cities[i].value;
+        }
+        for (const StatusFigure& s : q.statusSummary(all))
+            if (s.status == QLatin1String("completed"))
+                QCOMPARE(sum, s.total);
     }
 
     // Every statement keeps to the period: the orders of 2024 only, bounds included and excluded.

@@ -77,8 +77,8 @@ public:
 
     int orderCount(const DateRange& range) const;
     MonthlySales monthlySales(const DateRange& range) const;
-    // Per city: the texts of one city (see CityTable) summed together under its name; a text that matches no
-    // city stays as written. Records the city texts met for the first time (writes).
+    // Completed orders' totals per city: the texts of one city (see CityTable) summed together under its name;
+    // a text that matches no city stays as written. Records the city texts met for the first time (writes).
     QList<LabelValue> salesByCity(const DateRange& range) const;
     // Every item sold in completed orders, largest quantity first.
     QList<TopProduct> topProducts(const DateRange& range) const;
