@@ -82,6 +82,17 @@ fi
 # --- Qt 6.4.2 (qtbase) with Debian's Linux Qt as the host tools ---------------------------------------------
 if ! done_already qtbase; then
     src=$(source_of qt6-base)
+    # Debian's source leaves out Wacom's wintab.h (src/3rdparty/wintab), which only the Windows platform's
+    # support of the old Wintab tablet interface includes: that part is left out of the build. Pens still work
+    # through Windows' own pointer messages, which the platform handles apart from it.
+    plat="$src/src/plugins/platforms/windows"
+    if [ ! -f "$src/3rdparty-wintab-left-out" ] && [ ! -f "$src/src/3rdparty/wintab/wintab.h" ]; then
+        sed -i 's/^#if QT_CONFIG(tabletevent)$/#if 0 \/\/ QT_CONFIG(tabletevent): Wintab left out/' \
+            "$plat/qwindowscontext.cpp" "$plat/qwindowspointerhandler.cpp" "$plat/qwindowspointerhandler.h"
+        sed -i 's/^qt_internal_extend_target(QWindowsIntegrationPlugin CONDITION QT_FEATURE_tabletevent$/qt_internal_extend_target(QWindowsIntegrationPlugin CONDITION FALSE/' \
+            "$plat/CMakeLists.txt"
+        touch "$src/3rdparty-wintab-left-out"
+    fi
     say "Qt: configuring qtbase (log: $CACHE/logs/qtbase.log)"
     b="$CACHE/build/qtbase" && mkdir -p "$b"
     run qtbase cmake -S "$src" -B "$b" -G Ninja \
