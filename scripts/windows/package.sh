@@ -25,7 +25,7 @@ PROGRAMS=(quillerby.exe quillerby-cli.exe quillerby-cli-report.exe quillerby-dem
 # inside Qt6PrintSupport.
 PLUGINS=(platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll imageformats/qjpeg.dll
          sqldrivers/qsqlite.dll sqldrivers/qsqlodbc.dll tls/qschannelbackend.dll)
-SEARCH=("$BUILD/bin" "$PREFIX/bin" /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
+SEARCH=("$BUILD/bin" "$PREFIX/bin" "$PREFIX/lib" /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
 
 for p in "${PROGRAMS[@]}"; do
     cp "$BUILD/bin/$p" "$STAGE/"
@@ -83,4 +83,4 @@ makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$VERSION" -DSTAGE="$STAGE" -DICON="$I
 echo "Windows program in $DIST:"
 (cd "$DIST" && ls -l "$NAME.zip" "$NAME-setup.exe" | awk '{ printf "  %-40s %6.1f MB\n", $9, $5 / 1048576 }')
 echo "Files inside:"
-(cd "$STAGE" && find . -type f -printf '%s %P\n' | sort -k2 | awk '{ printf "  %-45s %8.1f kB\n", $2, $1 / 1024 }')
+(cd "$STAGE" && find . -type f -printf '%s\t%P\n' | sort -t$'\t' -k2 | awk -F'\t' '{ printf "  %-45s %8.1f kB\n", $2, $1 / 1024 }')

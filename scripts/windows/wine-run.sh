@@ -14,6 +14,6 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver --wait || true
 fi
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
-export WINEPATH="$(winpath "$PREFIX/bin");$(winpath /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(winpath /usr/x86_64-w64-mingw32/lib)"
+export WINEPATH="$(winpath "$PREFIX/bin");$(winpath "$PREFIX/lib");$(winpath /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(winpath /usr/x86_64-w64-mingw32/lib)"
 export QT_PLUGIN_PATH="$(winpath "$PREFIX/plugins")"
 exec wine "$@"
