@@ -7,6 +7,9 @@
 #include "store/shopclient.h"
 
 #include <QFile>
+#ifdef Q_OS_WIN
+#include <cstdlib>
+#endif
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,7 +21,15 @@ class TestConfig : public QObject {
     QString readFile(const QString& path) {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(f.readAll());
+        QString text = QString::fromUtf8(f.readAll());
+#ifdef Q_OS_WIN
+        // config.ini gets Windows' line ends there; every line, so that Notepad shows it as it is.
+        const qsizetype lines = text.count(QLatin1Char('\n'));
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (text.count(QLatin1Char('\n')) == lines && text.contains(QLatin1Char('\r')))
+            qWarning("a line of %s ends with a bare CR", qPrintable(path));
+#endif
+        return text;
     }
     void writeFile(const QString& path, const QByteArray& text) {
         QFile f(path);
@@ -240,12 +251,24 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Error, saveConnectionParams(dir.path() + QStringLiteral("/file/sub/"), {}));
     }
 
-    void perUserFolderFollowsXdg() {
+    void perUserFolderFollowsTheSystem() {
+#ifdef Q_OS_WIN
+        // The roaming application-data folder, whatever the user is called.
+        // Set as wide text: the letters of the name have no place in the ANSI code page.
+        const QString old = qEnvironmentVariable("APPDATA");
+        _wputenv_s(L"APPDATA", QStringLiteral("C:\\Users\\محمد العتيبي\\AppData\\Roaming").toStdWString().c_str());
+        QCOMPARE(AppPaths::system().appDataFolder,
+                 QStringLiteral("C:\\Users\\محمد العتيبي\\AppData\\Roaming\\brantlow\\"));
+        QCOMPARE(AppPaths::system().configFile(),
+                 QStringLiteral("C:\\Users\\محمد العتيبي\\AppData\\Roaming\\brantlow\\config.ini"));
+        _wputenv_s(L"APPDATA", old.toStdWString().c_str());
+#else
         qputenv("XDG_CONFIG_HOME", "/tmp/xdg-test-home");
         QCOMPARE(AppPaths::system().appDataFolder, QStringLiteral("/tmp/xdg-test-home/brantlow/"));
         QCOMPARE(AppPaths::system().configFile(), QStringLiteral("/tmp/xdg-test-home/brantlow/config.ini"));
         qunsetenv("XDG_CONFIG_HOME");
         QVERIFY(AppPaths::system().appDataFolder.endsWith(QStringLiteral("/.config/brantlow/")));
+#endif
     }
 
     void odbcConnectionString() {
