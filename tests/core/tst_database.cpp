@@ -7,7 +7,9 @@
 #include "db/sqlexec.h"
 #include "support/testhome.h"
 
+#include <QSettings>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -550,6 +552,25 @@ private slots:
     }
 
     void serverDiscovery() {
+#ifdef Q_OS_WIN
+        // Windows lists its instances in the registry (as SQL Server's set-up writes them).
+        {
+            QSettings key(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Microsoft SQL Server\\"
+                                         "Instance Names\\SQL"),
+                          QSettings::NativeFormat);
+            const bool had = key.contains(QStringLiteral("QVTEST"));
+            key.setValue(QStringLiteral("QVTEST"), QStringLiteral("MSSQL16.QVTEST"));
+            key.sync();
+            if (key.status() != QSettings::NoError)
+                QSKIP("the registry's SQL Server key cannot be written without administrator rights");
+            const QStringList local = localSqlServerInstances(QString());
+            if (!had)
+                key.remove(QStringLiteral("QVTEST"));
+            QVERIFY2(local.contains(QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0).toUpper() +
+                                    QStringLiteral("\\QVTEST")),
+                     qPrintable(local.join(QLatin1Char(','))));
+        }
+#else
         QTemporaryDir root;
         QVERIFY(localSqlServerInstances(root.path()).isEmpty());
         QDir().mkpath(root.path() + QStringLiteral("/bin"));
@@ -559,6 +580,7 @@ private slots:
         const QStringList local = localSqlServerInstances(root.path());
         QCOMPARE(local.size(), 1);
         QVERIFY(local.first().endsWith(QStringLiteral("\\MSSQLSERVER"))); // never the bare computer name
+#endif
 
         QByteArray reply("ServerName;PC1;InstanceName;SQLEXPRESS;IsClustered;No;Version;16.0;tcp;1433;;"
                          "ServerName;PC1;InstanceName;MSSQLSERVER;IsClustered;No;Version;16.0;tcp;1434;;");
