@@ -192,7 +192,7 @@ if ! grep -q "successfully fetched" "$WORK/sync-https.out" 2>/dev/null; then
     cli "${home[@]}" sync-orders --yes >/dev/null 2>&1
 fi
 cli "${home[@]}" retrieve --yes >"$WORK/retrieve.out" 2>"$WORK/retrieve.err" && pass "retrieve" || fail "retrieve: $(tail -n 3 "$WORK/retrieve.err")"
-orders=$(tr -d '\r' <"$WORK/retrieve.out" | awk -F'\t' 'NF > 10 { print $2 }' | head -n 3 | paste -sd,)
+orders=$(tr -d '\r' <"$WORK/retrieve.out" | awk -F'\t' 'NF > 10 { print $1 }' | head -n 3 | paste -sd,)
 echo "  orders to print: $orders"
 pdf="$WORK/users/محمد العتيبي/Documents/فواتير اليوم.pdf"
 if cli "${home[@]}" print-invoices --orders "$orders" --pdf "$(winpath "$pdf")" >"$WORK/print.out" 2>&1 && [ -s "$pdf" ]; then
