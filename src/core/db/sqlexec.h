@@ -78,27 +78,11 @@ template <typename F> void inTransaction(const QSqlDatabase& db, F&& work) {
     }
 }
 
-// inTransaction, run again (kLockConflictTries in all) when it fails with a lock conflict (isLockConflict):
-// the work must be able to run again from its start. Raises the last failure, with lockConflictText when it
-// was a conflict every time.
+// `work` run again while it fails with a lock conflict (isLockConflict), kLockConflictTries times in all,
+// with a growing pause between: the work must be able to run again from its start. Raises the last failure,
+// with lockConflictText when it was a conflict every time. For work outside a transaction (CREATE DATABASE
+// cannot run inside one); inRetriedTransaction below is the same around a transaction.
 void pauseForLockConflict(int attempt);
-template <typename F> void inRetriedTransaction(const QSqlDatabase& db, F&& work) {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            inTransaction(db, work);
-            return;
-        } catch (const Error& e) {
-            if (!isLockConflict(e))
-                throw;
-            if (attempt >= kLockConflictTries)
-                throw Error(lockConflictText(e));
-        }
-        pauseForLockConflict(attempt + 1);
-    }
-}
-
-// `work` that runs outside a transaction (CREATE DATABASE cannot run inside one), run again as
-// inRetriedTransaction runs its work: kLockConflictTries in all while it fails with a lock conflict.
 template <typename F> void retriedOnLockConflict(F&& work) {
     for (int attempt = 1;; ++attempt) {
         try {
@@ -112,6 +96,11 @@ template <typename F> void retriedOnLockConflict(F&& work) {
         }
         pauseForLockConflict(attempt + 1);
     }
+}
+
+// inTransaction, run again as retriedOnLockConflict runs its work: rolled back each time it fails.
+template <typename F> void inRetriedTransaction(const QSqlDatabase& db, F&& work) {
+    retriedOnLockConflict([&] { inTransaction(db, work); });
 }
 
 } // namespace quillerby
